@@ -1,0 +1,35 @@
+#include "engine/assets/template.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+SceneObject& Template::instantiate(SceneObject* parent) const {
+    Engine& e = Engine::get();
+    e.beginCreationBatch();
+    SceneObject& root = parent ? parent->createChild(name_) : e.scenes().active().create(name_);
+    if (build_) build_(root);
+    e.endCreationBatch();
+    return root;
+}
+
+std::map<std::string, Template>& Templates::all() {
+    static std::map<std::string, Template> templates;
+    return templates;
+}
+
+const Template& Templates::add(std::string name, Template::Build build) {
+    Template t(name, std::move(build));
+    return all().insert_or_assign(std::move(name), std::move(t)).first->second;
+}
+
+const Template* Templates::find(const std::string& name) {
+    auto it = all().find(name);
+    return it == all().end() ? nullptr : &it->second;
+}
+
+void Templates::clear() { all().clear(); }
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#include "engine/core/component.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+Component::~Component() {
+    if (Engine::exists()) Engine::get().routines().stopAll(*this);
+}
+
+Transform& Component::transform() const { return object_->transform(); }
+const std::string& Component::name() const { return object_->name(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy() && !object_->isDestroyed();
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!created_ || !object_->activeInHierarchy() || object_->isDestroyed()) return;
+    if (enabled) {
+        live_ = true;
+        onEnable();
+        if (!started_) Engine::get().queueStart(*this);
+    } else if (live_) {
+        live_ = false;
+        onDisable();
+    }
+}
+
+RoutineHandle Component::startRoutine(Routine routine) { return Engine::get().routines().start(*this, std::move(routine)); }
+
+void Component::stopRoutine(RoutineHandle handle) { handle.stop(); }
+
+void Component::stopAllRoutines() { Engine::get().routines().stopAll(*this); }
+
+}  // namespace engine

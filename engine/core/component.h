@@ -1,0 +1,71 @@
+#pragma once
+// Component: behaviour attached to a scene object. The engine calls the virtual steps below;
+// a component overrides the ones it needs.
+//
+// Lifecycle, in the order the engine guarantees:
+//   onCreate   once, the first time the object is active in the hierarchy. For a loaded scene
+//              or an instantiated template, every component of the batch is created before
+//              any of them gets onStart.
+//   onEnable   after onCreate, and whenever the component becomes enabled and active again.
+//   onStart    once, before the first fixed step or frame step the component takes part in.
+//   onFixedUpdate / onUpdate / onLateUpdate   per fixed step / frame / late frame step.
+//   onDisable  when it stops being enabled and active (also just before destruction).
+//   onDestroy  once, when the object is destroyed, if onCreate ran.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    // Starts a routine owned by this component. Its first step runs inside this call. It stops
+    // when this component's object is destroyed or deactivated, or through the handle.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(RoutineHandle handle);
+    void stopAllRoutines();
+
+protected:
+    virtual void onCreate() {}
+    virtual void onStart() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onUpdate() {}
+    virtual void onLateUpdate() {}
+    virtual void onFixedUpdate() {}
+    virtual void onDestroy() {}
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class Routines;
+
+    SceneObject* object_ = nullptr;
+    std::size_t listIndex_ = 0;            // place in the engine's update order
+    std::uint32_t firstRoutine_ = UINT32_MAX;  // head of this component's routine list
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool live_ = false;  // between onEnable and onDisable
+};
+
+}  // namespace engine

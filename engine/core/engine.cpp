@@ -1,0 +1,194 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/component.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine(std::uint64_t seed) : random_(seed), scenes_(*this) {
+    assert(!current && "one engine at a time");
+    current = this;
+}
+
+Engine::~Engine() {
+    scenes_.unloadAll();
+    current = nullptr;
+}
+
+Engine& Engine::get() {
+    assert(current && "no engine");
+    return *current;
+}
+
+bool Engine::exists() { return current != nullptr; }
+
+void Engine::removeSystem(System& s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), &s), systems_.end()); }
+
+// One frame, always in this order:
+//   1. clock          frame count, scaled and unscaled delta, game time
+//   2. scene loads    loads asked for earlier complete: unload, build, creation steps
+//   3. input          systems read the platform's pointers and keys
+//   4. fixed steps    while the accumulator holds a step: first-frame steps, onFixedUpdate,
+//                     physics (with trigger notices), routines waiting for a fixed step
+//   5. update         first-frame steps, onUpdate
+//   6. routines       waiting for the next frame, for seconds or for a condition
+//   7. late update    onLateUpdate
+//   8. render
+//   9. end of frame   routines waiting for the end of the frame
+//  10. destruction    objects destroyed this frame (or whose delay ran out) are freed
+void Engine::frame(float dt) {
+    if (!(dt >= 0.0f)) dt = 0.0f;  // NaN or negative: a frame with no time
+    dt = std::min(dt, Time::kMaxFrameDelta);
+    time_.unscaledDelta_ = dt;
+    time_.delta_ = dt * time_.timeScale_;
+    time_.time_ += time_.delta_;
+    time_.unscaledTime_ += dt;
+    ++time_.frame_;
+
+    scenes_.completePendingLoads();
+
+    for (System* s : systems_) s->input();
+
+    time_.fixedAccumulator_ += time_.delta_;
+    while (time_.fixedAccumulator_ >= time_.fixedDelta_) {
+        time_.fixedAccumulator_ -= time_.fixedDelta_;
+        time_.inFixedStep_ = true;
+        runStarts();
+        forEachRunning([](Component& c) { c.onFixedUpdate(); });
+        for (System* s : systems_) s->physicsStep(time_.fixedDelta_);
+        routines_.runFixedStep();
+        time_.inFixedStep_ = false;
+    }
+
+    runStarts();
+    forEachRunning([](Component& c) { c.onUpdate(); });
+    routines_.runFrame(time_.delta_);
+    forEachRunning([](Component& c) { c.onLateUpdate(); });
+    for (System* s : systems_) s->render();
+    routines_.runEndOfFrame();
+    runDeferredDestruction(time_.delta_);
+}
+
+template <class F>
+void Engine::forEachRunning(F&& f) {
+    // Components added during the pass have not started yet, so the pass ends where it began.
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->live_ && !c->object_->isDestroyed()) f(*c);
+    }
+}
+
+void Engine::registerComponent(Component& c) {
+    c.listIndex_ = components_.size();
+    components_.push_back(&c);
+}
+
+void Engine::unregisterComponent(Component& c) {
+    if (c.listIndex_ < components_.size() && components_[c.listIndex_] == &c) {
+        components_[c.listIndex_] = nullptr;
+        componentsHaveGaps_ = true;
+    }
+}
+
+void Engine::activate(Component& c) {
+    if (!c.created_) {
+        c.created_ = true;
+        c.onCreate();
+        // onCreate may have deactivated or destroyed the object, or disabled the component.
+        if (!c.object_->activeInHierarchy() || c.object_->isDestroyed()) return;
+    }
+    if (c.enabled_ && !c.live_) {
+        c.live_ = true;
+        c.onEnable();
+    }
+    if (!c.started_) queueStart(c);
+}
+
+void Engine::endCreationBatch() {
+    if (--batchDepth_ > 0) return;
+    std::vector<Ref<Component>> batch = std::move(batch_);
+    batch_.clear();
+    for (const Ref<Component>& r : batch) {
+        Component* c = r.get();
+        if (c && c->object_->activeInHierarchy()) activate(*c);
+    }
+}
+
+void Engine::runStarts() {
+    // Starting may create components that want to start too; they start in the same pass.
+    while (!pendingStart_.empty()) {
+        startsRunning_.swap(pendingStart_);
+        for (const Ref<Component>& r : startsRunning_) {
+            Component* c = r.get();
+            if (c && !c->started_ && c->live_) {
+                c->started_ = true;
+                c->onStart();
+            }
+        }
+        startsRunning_.clear();
+    }
+}
+
+void Engine::scheduleDestroy(SceneObject& o, float delay) {
+    if (delay > 0.0f) {
+        delayedDestroys_.push_back({Ref<SceneObject>(o), delay});
+        return;
+    }
+    o.markSubtreeDestroyed();
+    pendingDestroy_.push_back(&o);
+}
+
+void Engine::flushPendingDestroys(const Scene& scene) {
+    std::vector<SceneObject*> mine;
+    auto keep = std::stable_partition(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                      [&](SceneObject* o) { return &o->scene() != &scene; });
+    mine.assign(keep, pendingDestroy_.end());
+    pendingDestroy_.erase(keep, pendingDestroy_.end());
+    for (SceneObject* o : mine) o->runDestroySteps();
+}
+
+void Engine::runDeferredDestruction(float dt) {
+    if (!delayedDestroys_.empty()) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < delayedDestroys_.size(); ++i) {
+            DelayedDestroy d = delayedDestroys_[i];
+            if (!d.object) continue;
+            d.remaining -= dt;
+            if (d.remaining <= 0.0f) scheduleDestroy(*d.object, 0.0f);
+            else delayedDestroys_[kept++] = d;
+        }
+        delayedDestroys_.resize(kept);
+    }
+    // Destroy steps may destroy more objects; those go in this same pass.
+    std::vector<Scene*> touched;
+    while (!pendingDestroy_.empty()) {
+        std::vector<SceneObject*> now = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (SceneObject* o : now) {
+            o->runDestroySteps();
+            if (std::find(touched.begin(), touched.end(), &o->scene()) == touched.end()) touched.push_back(&o->scene());
+        }
+    }
+    for (Scene* s : touched) s->removeDestroyed();
+    if (componentsHaveGaps_) {
+        std::size_t kept = 0;
+        for (Component* c : components_) {
+            if (!c) continue;
+            c->listIndex_ = kept;
+            components_[kept++] = c;
+        }
+        components_.resize(kept);
+        componentsHaveGaps_ = false;
+    }
+}
+
+}  // namespace engine

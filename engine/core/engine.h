@@ -1,0 +1,94 @@
+#pragma once
+// Engine: owns the clock, the random source, the scenes and the routine scheduler, and runs
+// one frame at a time in a fixed order (see Engine::frame). One engine exists at a time; the
+// game's static helpers reach it through Engine::get().
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+
+// A service that takes part in the frame outside the component steps (input, physics,
+// rendering). Systems run in the order they were added.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void input() {}
+    virtual void physicsStep(float /*dt*/) {}
+    virtual void render() {}
+};
+
+class Engine {
+public:
+    explicit Engine(std::uint64_t seed = 1);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    static Engine& get();
+    static bool exists();
+
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    Routines& routines() { return routines_; }
+    SceneManager& scenes() { return scenes_; }
+
+    void addSystem(System& s) { systems_.push_back(&s); }
+    void removeSystem(System& s);
+
+    // Runs one frame of `dt` real seconds.
+    void frame(float dt);
+
+    // Components built inside a batch (a scene being authored, a template being copied) are
+    // all created before any of them starts. Batches nest.
+    void beginCreationBatch() { ++batchDepth_; }
+    void endCreationBatch();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Scene;
+    friend class SceneManager;
+
+    void registerComponent(Component& c);
+    void unregisterComponent(Component& c);
+    void activate(Component& c);  // onCreate if due, then onEnable
+    void queueStart(Component& c) { pendingStart_.push_back(Ref<Component>(c)); }
+    void runStarts();
+    void scheduleDestroy(SceneObject& o, float delay);
+    void flushPendingDestroys(const Scene& scene);  // runs their destroy steps now (unload)
+    void runDeferredDestruction(float dt);
+    template <class F>
+    void forEachRunning(F&& f);
+
+    Time time_;
+    Random random_;
+    Routines routines_;
+    SceneManager scenes_;
+    std::vector<System*> systems_;
+
+    std::vector<Component*> components_;  // every component, in creation order
+    bool componentsHaveGaps_ = false;
+    int batchDepth_ = 0;
+    std::vector<Ref<Component>> batch_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> startsRunning_;
+
+    struct DelayedDestroy {
+        Ref<SceneObject> object;
+        float remaining;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<SceneObject*> pendingDestroy_;
+};
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/core/routine.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+bool RoutineHandle::running() const { return routines_ && routines_->isRunning(slot_, gen_); }
+
+void RoutineHandle::stop() const {
+    if (routines_) routines_->stop(slot_, gen_);
+}
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    // A throwing routine ends like one that returned; the owner and the frame go on.
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        log::error("routine ended by an exception: {}", e.what());
+    } catch (...) {
+        log::error("routine ended by an unknown exception");
+    }
+}
+
+void Routine::WaitAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+    promise.routines->suspend(promise.slot, std::move(wait));
+}
+
+void Routine::JoinAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
+    promise.routines->join(promise.slot, other);
+}
+
+Routines::~Routines() {
+    for (std::uint32_t i = 0; i < states_.size(); ++i)
+        if (states_[i].inUse && states_[i].handle) states_[i].handle.destroy();
+}
+
+bool Routines::isRunning(std::uint32_t slot, std::uint32_t gen) const {
+    return slot < states_.size() && states_[slot].inUse && states_[slot].gen == gen && !states_[slot].stopRequested;
+}
+
+RoutineHandle Routines::start(Component& owner, Routine routine) {
+    if (!owner.object().activeInHierarchy() || !owner.isAlive()) {
+        log::warn("routine not started: object \"{}\" is inactive or destroyed", owner.name());
+        return {};
+    }
+    Routine::Handle h = routine.release();
+    std::uint32_t slot;
+    if (free_.empty()) {
+        slot = static_cast<std::uint32_t>(states_.size());
+        states_.emplace_back();
+    } else {
+        slot = free_.back();
+        free_.pop_back();
+    }
+    State& s = states_[slot];
+    s.handle = h;
+    s.inUse = true;
+    s.stopRequested = false;
+    h.promise().routines = this;
+    h.promise().slot = slot;
+    link(slot, owner);
+    const RoutineHandle handle(this, slot, s.gen);
+    step(slot);
+    return handle;
+}
+
+void Routines::link(std::uint32_t slot, Component& owner) {
+    State& s = states_[slot];
+    s.owner = &owner;
+    s.prev = kNone;
+    s.next = owner.firstRoutine_;
+    if (s.next != kNone) states_[s.next].prev = slot;
+    owner.firstRoutine_ = slot;
+}
+
+void Routines::unlink(std::uint32_t slot) {
+    State& s = states_[slot];
+    if (s.prev != kNone) states_[s.prev].next = s.next;
+    else s.owner->firstRoutine_ = s.next;
+    if (s.next != kNone) states_[s.next].prev = s.prev;
+    s.prev = s.next = kNone;
+    s.owner = nullptr;
+}
+
+void Routines::step(std::uint32_t slot) {
+    std::coroutine_handle<> h = states_[slot].handle;
+    states_[slot].executing = true;
+    h.resume();
+    State& s = states_[slot];
+    s.executing = false;
+    if (h.done()) finish(slot, true);
+    else if (s.stopRequested) finish(slot, false);
+}
+
+void Routines::suspend(std::uint32_t slot, Wait wait) {
+    State& s = states_[slot];
+    if (s.stopRequested) return;  // step() ends it once the coroutine has suspended
+    s.kind = wait.kind;
+    s.remaining = wait.duration;
+    s.condition = std::move(wait.condition);
+    const Entry e{slot, s.gen};
+    switch (wait.kind) {
+        case Wait::Kind::EndOfFrame: endPending_.push_back(e); break;
+        case Wait::Kind::FixedStep: fixedPending_.push_back(e); break;
+        default: framePending_.push_back(e); break;
+    }
+}
+
+void Routines::join(std::uint32_t slot, RoutineHandle other) {
+    State& s = states_[slot];
+    s.kind = Wait::Kind::Routine;
+    states_[other.slot_].waiters.push_back({slot, s.gen});
+}
+
+void Routines::stop(std::uint32_t slot, std::uint32_t gen) {
+    if (!isRunning(slot, gen)) return;
+    State& s = states_[slot];
+    s.stopRequested = true;
+    if (!s.executing) finish(slot, false);
+}
+
+void Routines::finish(std::uint32_t slot, bool completed) {
+    std::vector<Entry> waiters = std::move(states_[slot].waiters);
+    states_[slot].waiters.clear();
+    std::coroutine_handle<> h = states_[slot].handle;
+    unlink(slot);
+    State& s = states_[slot];
+    s.handle = nullptr;
+    s.condition = nullptr;
+    s.inUse = false;
+    s.stopRequested = false;
+    ++s.gen;
+    free_.push_back(slot);
+    h.destroy();  // locals' destructors run here, after the slot is free
+    for (const Entry& w : waiters) {
+        if (!valid(w)) continue;
+        // A routine that ran to its end wakes its waiters at once, as a nested step would;
+        // one that was stopped wakes them on the next frame.
+        if (completed) step(w.slot);
+        else {
+            states_[w.slot].kind = Wait::Kind::NextFrame;
+            framePending_.push_back(w);
+        }
+    }
+}
+
+void Routines::stopAll(Component& owner) {
+    std::vector<Entry> owned;
+    for (std::uint32_t i = owner.firstRoutine_; i != kNone; i = states_[i].next) owned.push_back({i, states_[i].gen});
+    for (const Entry& e : owned) stop(e.slot, e.gen);
+}
+
+void Routines::runFrame(float dt) {
+    frameProcessing_.swap(framePending_);
+    for (const Entry& e : frameProcessing_) {
+        if (!valid(e)) continue;
+        State& s = states_[e.slot];
+        bool ready = true;
+        if (s.kind == Wait::Kind::Seconds) {
+            s.remaining -= dt;
+            ready = !(s.remaining > 0.0f);
+        } else if (s.kind == Wait::Kind::Until) {
+            ready = !s.condition || s.condition();
+        }
+        if (ready) step(e.slot);
+        else framePending_.push_back(e);
+    }
+    frameProcessing_.clear();
+}
+
+void Routines::runFixedStep() {
+    fixedProcessing_.swap(fixedPending_);
+    for (const Entry& e : fixedProcessing_)
+        if (valid(e)) step(e.slot);
+    fixedProcessing_.clear();
+}
+
+void Routines::runEndOfFrame() {
+    endProcessing_.swap(endPending_);
+    for (const Entry& e : endProcessing_)
+        if (valid(e)) step(e.slot);
+    endProcessing_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include "engine/core/transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+void Transform::setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    invalidate();
+}
+void Transform::setLocalRotation(const glm::quat& r) {
+    localRotation_ = r;
+    invalidate();
+}
+void Transform::setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    invalidate();
+}
+
+void Transform::invalidate() {
+    if (dirty_) return;  // children are already dirty: they were marked with this transform
+    dirty_ = true;
+    for (SceneObject* child : owner_.children()) child->transform().invalidate();
+}
+
+const glm::mat4& Transform::localToWorld() const {
+    if (dirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+        if (const SceneObject* parent = owner_.parent()) {
+            const Transform& pt = parent->transform();
+            world_ = pt.localToWorld() * local;
+            worldRotation_ = pt.worldRotation_ * localRotation_;
+        } else {
+            world_ = local;
+            worldRotation_ = localRotation_;
+        }
+        dirty_ = false;
+    }
+    return world_;
+}
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+
+glm::quat Transform::rotation() const {
+    localToWorld();
+    return worldRotation_;
+}
+
+void Transform::setPosition(const glm::vec3& p) {
+    if (const SceneObject* parent = owner_.parent()) {
+        setLocalPosition(glm::vec3(glm::inverse(parent->transform().localToWorld()) * glm::vec4(p, 1.0f)));
+    } else {
+        setLocalPosition(p);
+    }
+}
+
+void Transform::setRotation(const glm::quat& r) {
+    if (const SceneObject* parent = owner_.parent()) {
+        setLocalRotation(glm::inverse(parent->transform().rotation()) * r);
+    } else {
+        setLocalRotation(r);
+    }
+}
+
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
+    const float len = glm::length(forward);
+    if (len < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::vec3 f = forward / len;
+    glm::vec3 r = glm::cross(up, f);
+    if (glm::dot(r, r) < 1e-12f) {
+        // Looking straight along `up`: any right vector perpendicular to it will do.
+        r = glm::cross(glm::abs(f.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1), f);
+    }
+    r = glm::normalize(r);
+    const glm::vec3 u = glm::cross(f, r);
+    return glm::quat_cast(glm::mat3(r, u, f));
+}
+
+}  // namespace engine
