@@ -1,0 +1,273 @@
+#include "engine/prefs/prefs.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace fs = std::filesystem;
+using engine::Prefs;
+using testing::HasSubstr;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class PrefsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ringsquad-prefs-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        // These tests provoke errors on purpose; the capture still sees every line.
+        engine::log::setConsoleLevel(spdlog::level::off);
+    }
+    void TearDown() override {
+        engine::log::setConsoleLevel(spdlog::level::trace);
+        Prefs::setCurrent(nullptr);
+        fs::remove_all(dir);
+    }
+
+    fs::path file() const { return dir / "prefs.json"; }
+
+    fs::path dir;
+};
+
+TEST_F(PrefsTest, ValuesSurviveIntoASecondStore) {
+    {
+        Prefs prefs(dir);
+        EXPECT_FALSE(prefs.hasKey("chapter"));
+        EXPECT_EQ(prefs.getInt("chapter", 7), 7);
+        prefs.setInt("chapter", 3);
+        prefs.setInt("lowest", std::numeric_limits<int>::min());
+        prefs.setInt("highest", std::numeric_limits<int>::max());
+        prefs.setInt("chapter", 4);  // the last write wins
+        ASSERT_TRUE(prefs.save());
+    }
+    Prefs again(dir);
+    EXPECT_TRUE(again.hasKey("chapter"));
+    EXPECT_EQ(again.getInt("chapter"), 4);
+    EXPECT_EQ(again.getInt("lowest"), std::numeric_limits<int>::min());
+    EXPECT_EQ(again.getInt("highest"), std::numeric_limits<int>::max());
+    EXPECT_EQ(again.getInt("missing"), 0);
+    // Stored as plain JSON numbers, so a player or a tool can read the file.
+    EXPECT_EQ(nlohmann::json::parse(readFile(file()))["chapter"], 4);
+}
+
+TEST_F(PrefsTest, SaveCreatesMissingDirectories) {
+    const fs::path nested = dir / "a" / "b";
+    Prefs prefs(nested);
+    prefs.setInt("chapter", 1);
+    ASSERT_TRUE(prefs.save());
+    EXPECT_EQ(Prefs(nested).getInt("chapter"), 1);
+}
+
+TEST_F(PrefsTest, EntriesThatAreNotIntsAreReportedAsAbsentButKeptOnSave) {
+    const nlohmann::json original = {
+        {"chapter", 2},        {"name", "Ada"},        {"ratio", 0.5},         {"whole", 1.0},
+        {"flag", true},        {"nothing", nullptr},   {"list", {1, 2, 3}},    {"nested", {{"a", {{"b", 1}}}}},
+        {"big", 3000000000u},  {"small", -3000000000}, {"text", "3"},
+    };
+    writeFile(file(), original.dump());
+
+    engine::log::Capture log;
+    Prefs prefs(dir);
+    for (const char* key : {"name", "ratio", "whole", "flag", "nothing", "list", "nested", "big", "small", "text"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(prefs.hasKey(key));
+        EXPECT_EQ(prefs.getInt(key, -9), -9);
+    }
+    // A value read every frame must not flood the log.
+    log.clear();
+    EXPECT_EQ(prefs.getInt("name", 5), 5);
+    EXPECT_TRUE(log.texts().empty());
+
+    prefs.setInt("chapter", 3);
+    ASSERT_TRUE(prefs.save());
+    nlohmann::json expected = original;
+    expected["chapter"] = 3;
+    EXPECT_EQ(nlohmann::json::parse(readFile(file())), expected);
+}
+
+TEST_F(PrefsTest, NonIntEntryWarnsOnceNamingFileAndKey) {
+    writeFile(file(), R"({"name": "Ada"})");
+    Prefs prefs(dir);
+    engine::log::Capture log;
+    prefs.getInt("name", 1);
+    prefs.getInt("name", 1);
+    EXPECT_THAT(log.texts(), testing::ElementsAre(fmt::format(
+                                 "preferences {}: \"name\" holds \"Ada\", not an int; using 1", file().string())));
+}
+
+TEST_F(PrefsTest, SaveReplacesTheFileAsAWholeAndLeavesNoTempFile) {
+    Prefs prefs(dir);
+    // Written after the store was read: a longer old file, a second link to it (which an
+    // in-place rewrite would change) and a temp file left by a save that crashed.
+    writeFile(file(), R"({"old": 1, "padding": ")" + std::string(4096, 'x') + "\"}");
+    fs::create_hard_link(file(), dir / "old-link");
+    writeFile(dir / "prefs.json.tmp", "half a file");
+
+    prefs.setInt("chapter", 5);
+    ASSERT_TRUE(prefs.save());
+
+    EXPECT_EQ(nlohmann::json::parse(readFile(file())), nlohmann::json({{"chapter", 5}}));
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_THAT(readFile(dir / "old-link"), testing::StartsWith(R"({"old": 1)"));
+}
+
+TEST_F(PrefsTest, SaveUnderARegularFileFailsWithOneErrorNamingPathAndCause) {
+    writeFile(dir / "blocker", "a file where a directory should be");
+    const fs::path target = dir / "blocker" / "data";
+    Prefs prefs(target);
+    prefs.setInt("chapter", 2);
+
+    engine::log::Capture log;
+    EXPECT_FALSE(prefs.save());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, spdlog::level::err);
+    EXPECT_THAT(log.lines()[0].text, HasSubstr((target / "prefs.json").string()));
+    EXPECT_THAT(log.lines()[0].text, HasSubstr("Not a directory"));
+    EXPECT_EQ(readFile(dir / "blocker"), "a file where a directory should be");
+    // The value is still there for a later attempt.
+    EXPECT_EQ(prefs.getInt("chapter"), 2);
+}
+
+TEST_F(PrefsTest, FailedWriteKeepsTheOldFileAndALaterSaveSucceeds) {
+    writeFile(file(), R"({"chapter": 1})");
+    Prefs prefs(dir);
+    prefs.setInt("chapter", 2);
+    // A directory in the temp file's place makes the write fail even for root.
+    fs::create_directory(dir / "prefs.json.tmp");
+
+    engine::log::Capture log;
+    EXPECT_FALSE(prefs.save());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, spdlog::level::err);
+    EXPECT_THAT(log.lines()[0].text, HasSubstr((dir / "prefs.json.tmp").string()));
+    EXPECT_THAT(log.lines()[0].text, HasSubstr("Is a directory"));
+    EXPECT_EQ(readFile(file()), R"({"chapter": 1})");
+
+    fs::remove(dir / "prefs.json.tmp");
+    EXPECT_TRUE(prefs.save());
+    EXPECT_EQ(Prefs(dir).getInt("chapter"), 2);
+}
+
+TEST_F(PrefsTest, CorruptFileIsMovedAsideIntactAndReplacedByDefaults) {
+    const std::string cases[] = {
+        "{\"chapter\": 3",              // cut short
+        "chapter = 3",                  // not JSON
+        "",                             // empty
+        "[1, 2, 3]",                    // JSON, not an object
+        "42",                           //
+        "\"text\"",                     //
+        "{\"name\": \"\xff\xfe\"}",     // bytes that are not UTF-8
+        "\xef\xbb\xbf{\"chapter\": 3",  // byte-order mark, then cut short
+    };
+    for (const std::string& content : cases) {
+        SCOPED_TRACE(testing::PrintToString(content));
+        const fs::path aside = dir / "prefs.json.corrupt";
+        writeFile(aside, "an older corrupt file");
+        writeFile(file(), content);
+
+        engine::log::Capture log;
+        Prefs prefs(dir);
+        EXPECT_FALSE(prefs.hasKey("chapter"));
+        EXPECT_EQ(prefs.getInt("chapter", 1), 1);
+        EXPECT_FALSE(fs::exists(file()));
+        EXPECT_EQ(readFile(aside), content);
+        EXPECT_THAT(log.texts(), testing::ElementsAre(fmt::format(
+                                     "preferences {} are corrupt; moved them to {} and started with defaults",
+                                     file().string(), aside.string())));
+
+        prefs.setInt("chapter", 2);
+        ASSERT_TRUE(prefs.save());
+        log.clear();
+        EXPECT_EQ(Prefs(dir).getInt("chapter"), 2);
+        EXPECT_TRUE(log.texts().empty());
+        EXPECT_EQ(readFile(aside), content);
+        fs::remove(file());
+    }
+}
+
+TEST_F(PrefsTest, CurrentStoreCanBeSwappedAndFallsBackToMemory) {
+    Prefs mine(dir);
+    mine.setInt("chapter", 6);
+    Prefs::setCurrent(&mine);
+    EXPECT_EQ(&Prefs::current(), &mine);
+    EXPECT_EQ(Prefs::current().getInt("chapter"), 6);
+
+    Prefs::setCurrent(nullptr);
+    Prefs& builtIn = Prefs::current();
+    EXPECT_NE(&builtIn, &mine);
+    builtIn.setInt("probe", 1);
+    EXPECT_EQ(Prefs::current().getInt("probe"), 1);
+    // It has no file: saving reports the failure instead of pretending.
+    engine::log::Capture log;
+    EXPECT_FALSE(builtIn.save());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+class DataDirTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (auto& [name, value] : saved) {
+            if (const char* v = std::getenv(name)) value = v;
+        }
+    }
+    void TearDown() override {
+        for (auto& [name, value] : saved) {
+            if (value) ::setenv(name, value->c_str(), 1);
+            else ::unsetenv(name);
+        }
+    }
+    std::pair<const char*, std::optional<std::string>> saved[2] = {{"XDG_DATA_HOME", {}}, {"HOME", {}}};
+};
+
+TEST_F(DataDirTest, XdgDataHomeWinsOnlyWhenAbsolute) {
+    ::setenv("HOME", "/home/player", 1);
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* expected;
+    } cases[] = {
+        {"/data/xdg", "/data/xdg/ringsquad"},
+        {nullptr, "/home/player/.local/share/ringsquad"},
+        {"", "/home/player/.local/share/ringsquad"},
+        {"relative/dir", "/home/player/.local/share/ringsquad"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        if (c.xdg) ::setenv("XDG_DATA_HOME", c.xdg, 1);
+        else ::unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(engine::defaultDataDir(), fs::path(c.expected));
+    }
+}
+
+TEST_F(DataDirTest, WithoutHomeUsesTheUserDatabase) {
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    const fs::path dir = engine::defaultDataDir();
+    // Every account in a test environment has a home entry; the point is not to end up at a
+    // relative ".local/share" under whatever the working directory is.
+    ASSERT_FALSE(dir.empty());
+    EXPECT_TRUE(dir.is_absolute());
+    EXPECT_EQ(dir.filename(), "ringsquad");
+}
+
+}  // namespace
