@@ -1,0 +1,91 @@
+#include "app/game_app.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <fmt/format.h>
+
+#include "app/scenes.h"
+#include "app/trace.h"
+#include "engine/assets/resources.h"
+#include "engine/core/scene.h"
+#include "game/core/scene_index.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path usableDataDir(const std::string& requested) {
+    const fs::path dir = requested.empty() ? engine::defaultDataDir() : fs::path(requested);
+    if (dir.empty()) throw StartupError("no data directory: set HOME or XDG_DATA_HOME, or pass --data-dir DIR");
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) throw StartupError(fmt::format("data directory {} cannot be created: {}", dir.string(), ec.message()));
+    // Progress is saved here later; find out now rather than lose a won chapter then.
+    const fs::path probe = dir / ".ringsquad-write-test";
+    { std::ofstream(probe) << "ok"; }
+    if (!fs::exists(probe, ec)) throw StartupError(fmt::format("data directory {} is not writable", dir.string()));
+    fs::remove(probe, ec);
+    return dir;
+}
+
+fs::path usableAssetsDir(const std::string& requested) {
+    const fs::path dir = requested.empty() ? fs::path(RINGSQUAD_ASSETS_DIR) : fs::path(requested);
+    std::error_code ec;
+    if (!fs::is_directory(dir / "Resources", ec))
+        throw StartupError(fmt::format("assets folder {} has no Resources folder", dir.string()));
+    return dir;
+}
+
+}  // namespace
+
+GameApp::GameApp(AppOptions options)
+    : options_(std::move(options)), engine_(options_.seed), prefs_(usableDataDir(options_.dataDir)) {
+    engine::Resources::setRoot(usableAssetsDir(options_.assetsDir) / "Resources");
+    engine::Prefs::setCurrent(&prefs_);
+    if (!options_.traceFile.empty()) {
+        try {
+            trace_ = std::make_unique<Trace>(engine_, options_.traceFile);
+        } catch (const std::runtime_error& e) {
+            engine::Prefs::setCurrent(nullptr);
+            throw StartupError(e.what());
+        }
+    }
+    if (options_.printSceneLoads)
+        engine_.scenes().loaded.add(engine::Delegate<const engine::Scene&>::of<&GameApp::onSceneLoaded>(this));
+
+    double seconds = options_.seconds;
+    if (seconds <= 0.0 && options_.frames <= 0) seconds = kDefaultHeadlessSeconds;
+    frameLimit_ = options_.frames > 0 ? options_.frames : static_cast<long>(std::ceil(seconds / kHeadlessFrame - 1e-6));
+
+    registerScenes(engine_.scenes());
+    engine_.scenes().load(static_cast<int>(SceneIndex::Intro));
+}
+
+GameApp::~GameApp() {
+    // Unload while the trace still listens, so the last scene's destroy steps are traced.
+    engine_.scenes().unloadAll();
+    trace_.reset();
+    engine::Prefs::setCurrent(nullptr);
+}
+
+void GameApp::onSceneLoaded(const engine::Scene& scene) {
+    fmt::print("frame {:>5}  t={:8.3f}s  scene {} ({}) loaded\n", engine_.time().frameCount(), engine_.time().time(),
+               scene.name(), scene.index());
+    std::fflush(stdout);
+}
+
+bool GameApp::frame() {
+    if (framesRun_ >= frameLimit_) return false;
+    engine_.frame(kHeadlessFrame);
+    ++framesRun_;
+    if (trace_) trace_->afterFrame();
+    return framesRun_ < frameLimit_;
+}
+
+int GameApp::run(const volatile bool* stop) {
+    while ((!stop || !*stop) && frame()) {
+    }
+    return 0;
+}

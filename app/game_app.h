@@ -1,0 +1,60 @@
+#pragma once
+// The program without its command line: sets up the engine, the saved data, the resource
+// folder and the trace, then runs frames. `frame()` runs exactly one, so any host loop (a
+// terminal, a browser) can drive it.
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/prefs/prefs.h"
+
+class Trace;
+
+struct AppOptions {
+    bool headless = false;
+    double seconds = 0.0;  // 0: not limited by time
+    long frames = 0;       // 0: not limited by frames
+    std::uint64_t seed = 1;
+    std::string traceFile;
+    std::string dataDir;    // empty: the user's data directory
+    std::string assetsDir;  // empty: the assets of this build
+    bool printSceneLoads = true;
+};
+
+// Start-up failed for a reason the player can fix (a path, a permission); the message says it.
+class StartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class GameApp {
+public:
+    // Headless runs advance by this much per frame, as fast as the CPU allows.
+    static constexpr float kHeadlessFrame = 1.0f / 60.0f;
+    // A headless run with no limit given stops after this much game time.
+    static constexpr double kDefaultHeadlessSeconds = 60.0;
+
+    explicit GameApp(AppOptions options);
+    ~GameApp();
+
+    // Runs one frame; false once the run is over.
+    bool frame();
+    // Runs frames until the run is over or `stop` turns true; returns the exit code.
+    int run(const volatile bool* stop = nullptr);
+
+    engine::Engine& engine() { return engine_; }
+    long framesRun() const { return framesRun_; }
+
+private:
+    void onSceneLoaded(const engine::Scene& scene);
+
+    AppOptions options_;
+    engine::Engine engine_;
+    engine::Prefs prefs_;
+    std::unique_ptr<Trace> trace_;
+    long framesRun_ = 0;
+    long frameLimit_ = 0;
+};

@@ -1,0 +1,49 @@
+// ringsquad: the game. Parses the command line and runs the program.
+
+#include <csignal>
+#include <cstdio>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "app/game_app.h"
+#include "engine/assets/asset_error.h"
+
+namespace {
+volatile bool stopRequested = false;
+void onSignal(int) { stopRequested = true; }
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Ring Squad: steer a squad of soldiers through waves of enemies."};
+    AppOptions options;
+    cli.add_flag("--headless", options.headless, "Run without a window, sound or GL, at a fixed frame step, as fast as possible");
+    cli.add_option("--seconds", options.seconds, "Stop after this much game time")->check(CLI::PositiveNumber);
+    cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    cli.add_option("--seed", options.seed, "Seed of the run's random numbers (same seed, same run)");
+    cli.add_option("--trace", options.traceFile, "Write one JSON line per game event to FILE (see docs/trace.md)");
+    cli.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringsquad)");
+    cli.add_option("--assets", options.assetsDir, "Folder of the game's assets (default: the build's own)");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (!options.headless) {
+        // No window yet: the windowed game comes with the renderer.
+        std::fprintf(stderr, "ringsquad: no window in this build yet; running headless\n");
+        options.headless = true;
+    }
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    try {
+        GameApp app(options);
+        const int code = app.run(&stopRequested);
+        fmt::print("ran {} frames, {:.3f} s of game time\n", app.framesRun(), app.engine().time().time());
+        return code;
+    } catch (const StartupError& e) {
+        std::fprintf(stderr, "ringsquad: %s\n", e.what());
+        return 2;
+    } catch (const engine::AssetError& e) {
+        std::fprintf(stderr, "ringsquad: %s\n", e.what());
+        return 3;
+    }
+}

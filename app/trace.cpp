@@ -1,0 +1,95 @@
+#include "app/trace.h"
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <spdlog/sinks/base_sink.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/core/event_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/scene_index.h"
+
+using json = nlohmann::ordered_json;
+
+class Trace::LogSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    explicit LogSink(Trace& trace) : trace_(trace) { set_level(spdlog::level::warn); }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        json line = trace_.stamp();
+        line["log"] = std::string(msg.payload.data(), msg.payload.size());
+        trace_.write(std::move(line));
+    }
+    void flush_() override {}
+
+private:
+    Trace& trace_;
+};
+
+Trace::Trace(engine::Engine& engine, const std::filesystem::path& file) : engine_(engine) {
+    out_ = std::fopen(file.c_str(), "w");
+    if (!out_) throw std::runtime_error(fmt::format("cannot write the trace file {}: {}", file.string(), std::strerror(errno)));
+    EventManager::raiseObserver = [this](const char* event, const json& args) {
+        json line = stamp();
+        line["ev"] = event;
+        line["args"] = args;
+        write(std::move(line));
+    };
+    engine_.scenes().loaded.add(engine::Delegate<const engine::Scene&>::of<&Trace::onSceneLoaded>(this));
+    logSink_ = std::make_shared<LogSink>(*this);
+    engine::log::addSink(logSink_);
+}
+
+Trace::~Trace() {
+    engine::log::removeSink(logSink_);
+    engine_.scenes().loaded.remove(engine::Delegate<const engine::Scene&>::of<&Trace::onSceneLoaded>(this));
+    EventManager::raiseObserver = nullptr;
+    std::fclose(out_);
+}
+
+json Trace::stamp() const {
+    const double t = engine_.time().time();
+    json line = {{"f", engine_.time().frameCount()}, {"t", t}};
+    line["lt"] = gameSceneLoadedAt_ < 0.0 ? json(nullptr) : json(t - gameSceneLoadedAt_);
+    return line;
+}
+
+void Trace::write(json line) {
+    const std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace);
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fputc('\n', out_);
+}
+
+void Trace::onSceneLoaded(const engine::Scene& scene) {
+    if (scene.index() == static_cast<int>(SceneIndex::Game)) gameSceneLoadedAt_ = engine_.time().time();
+    json line = stamp();
+    line["scene"] = scene.name();
+    line["index"] = scene.index();
+    write(std::move(line));
+}
+
+void Trace::afterFrame() {
+    if (engine_.time().time() + 1e-9 < nextSnapshotAt_) return;
+    nextSnapshotAt_ += 1.0;
+    writeSnapshot();
+}
+
+void Trace::writeSnapshot() {
+    json scenes = json::array();
+    for (const auto& s : engine_.scenes().open()) scenes.push_back(s->name());
+    json kept = json::array();
+    for (engine::SceneObject* o : engine_.scenes().persistent().roots()) kept.push_back({{"obj", o->name()}, {"id", o->id()}});
+    json line = stamp();
+    line["snapshot"] = {{"scenes", scenes},
+                        {"kept", kept},
+                        {"isPaused", GameManager::isPaused()},
+                        {"isFinished", GameManager::isFinished()}};
+    write(std::move(line));
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The run's trace: one JSON object per line, for tools that replay, compare and check runs.
+// The format is documented in docs/trace.md; extend it, never change what a field means.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <spdlog/sinks/sink.h>
+
+namespace engine {
+class Engine;
+class Scene;
+}  // namespace engine
+
+class Trace {
+public:
+    // Opens `file` for writing; throws std::runtime_error naming the file when it cannot.
+    Trace(engine::Engine& engine, const std::filesystem::path& file);
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+    ~Trace();
+
+    // Called by the program once per frame, after the frame ran: writes the state snapshot
+    // whenever another second of game time has passed.
+    void afterFrame();
+
+private:
+    class LogSink;
+
+    void onSceneLoaded(const engine::Scene& scene);
+    void write(nlohmann::ordered_json line);
+    nlohmann::ordered_json stamp() const;
+    void writeSnapshot();
+
+    engine::Engine& engine_;
+    std::FILE* out_ = nullptr;
+    double gameSceneLoadedAt_ = -1.0;
+    double nextSnapshotAt_ = 1.0;
+    std::shared_ptr<spdlog::sinks::sink> logSink_;
+};

@@ -1,0 +1,6 @@
+#pragma once
+// Data asset of one fighter kind.
+
+#include "game/toolkit/nimbo_sco.h"
+
+class AgentCard : public NimboSCO {};

@@ -1,0 +1,6 @@
+#pragma once
+// A fighter of the enemy team.
+
+#include "game/combat/agent.h"
+
+class Enemy : public Agent {};
