@@ -39,7 +39,8 @@ void Engine::removeSystem(System& s) { systems_.erase(std::remove(systems_.begin
 //   4. fixed steps    while the accumulator holds a step: first-frame steps, onFixedUpdate,
 //                     physics (with trigger notices), routines waiting for a fixed step
 //   5. update         first-frame steps, onUpdate
-//   6. routines       waiting for the next frame, for seconds or for a condition
+//   6. routines       waiting for the next frame, for seconds or for a condition, as they
+//                     were when the frame began (a wait begun later is for the next frame)
 //   7. late update    onLateUpdate
 //   8. render
 //   9. end of frame   routines waiting for the end of the frame
@@ -52,6 +53,7 @@ void Engine::frame(float dt) {
     time_.time_ += time_.delta_;
     time_.unscaledTime_ += dt;
     ++time_.frame_;
+    routines_.beginFrame();
 
     scenes_.completePendingLoads();
 

@@ -155,8 +155,13 @@ void Routines::stopAll(Component& owner) {
     for (const Entry& e : owned) stop(e.slot, e.gen);
 }
 
-void Routines::runFrame(float dt) {
+void Routines::beginFrame() {
+    // A wait begun during this frame (in a fixed step, in onUpdate) is for the next frame: it
+    // must not resume, nor count this frame's seconds, in this frame's routine phase.
     frameProcessing_.swap(framePending_);
+}
+
+void Routines::runFrame(float dt) {
     for (const Entry& e : frameProcessing_) {
         if (!valid(e)) continue;
         State& s = states_[e.slot];

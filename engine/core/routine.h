@@ -129,6 +129,7 @@ public:
     std::size_t running() const { return states_.size() - free_.size(); }
 
     // Frame phases, called by the engine in its frame order.
+    void beginFrame();          // closes the list of waits that runFrame of this frame serves
     void runFrame(float dt);    // next frame, seconds, conditions
     void runFixedStep();        // fixed-step waits, after the physics of that step
     void runEndOfFrame();
