@@ -126,18 +126,17 @@ void Engine::endCreationBatch() {
 }
 
 void Engine::runStarts() {
-    // Starting may create components that want to start too; they start in the same pass.
-    while (!pendingStart_.empty()) {
-        startsRunning_.swap(pendingStart_);
-        for (const Ref<Component>& r : startsRunning_) {
-            Component* c = r.get();
-            if (c && !c->started_ && c->live_) {
-                c->started_ = true;
-                c->onStart();
-            }
+    // Components created by these starts wait for the next start pass, so a start that adds
+    // a component (even of its own kind) never keeps this pass going.
+    startsRunning_.swap(pendingStart_);
+    for (const Ref<Component>& r : startsRunning_) {
+        Component* c = r.get();
+        if (c && !c->started_ && c->live_) {
+            c->started_ = true;
+            c->onStart();
         }
-        startsRunning_.clear();
     }
+    startsRunning_.clear();
 }
 
 void Engine::scheduleDestroy(SceneObject& o, float delay) {
