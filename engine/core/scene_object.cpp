@@ -43,7 +43,10 @@ void SceneObject::updateActiveInHierarchy(bool parentActive) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (now) {
+            // Inside a creation batch a component not yet created waits for the batch's end,
+            // even one attached before the batch began (it is not in the batch yet).
             if (e.batchDepth_ == 0 || c.created_) e.activate(c);
+            else e.batch_.push_back(Ref<Component>(c));
         } else {
             e.routines().stopAll(c);
             if (c.live_) {
