@@ -141,7 +141,7 @@ void Engine::runStarts() {
 
 void Engine::scheduleDestroy(SceneObject& o, float delay) {
     if (delay > 0.0f) {
-        delayedDestroys_.push_back({Ref<SceneObject>(o), delay});
+        delayedDestroys_.push_back({Ref<SceneObject>(o), delay, time_.frame_});
         return;
     }
     o.markSubtreeDestroyed();
@@ -163,7 +163,7 @@ void Engine::runDeferredDestruction(float dt) {
         for (std::size_t i = 0; i < delayedDestroys_.size(); ++i) {
             DelayedDestroy d = delayedDestroys_[i];
             if (!d.object) continue;
-            d.remaining -= dt;
+            if (d.askedInFrame != time_.frame_) d.remaining -= dt;
             if (d.remaining <= 0.0f) scheduleDestroy(*d.object, 0.0f);
             else delayedDestroys_[kept++] = d;
         }

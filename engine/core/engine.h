@@ -86,6 +86,7 @@ private:
     struct DelayedDestroy {
         Ref<SceneObject> object;
         float remaining;
+        std::uint64_t askedInFrame;  // the delay counts from the frame after this one
     };
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<SceneObject*> pendingDestroy_;
