@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include <algorithm>
+
 namespace engine {
 
 // PCG32 (O'Neill): small state, good statistical quality, exactly reproducible.
@@ -25,7 +27,8 @@ float Random::value() { return static_cast<float>(nextU32() >> 8) * (1.0f / 1677
 float Random::range(float min, float max) {
     // 24 bits over the closed interval, so max itself can be drawn.
     const float t = static_cast<float>(nextU32() >> 8) * (1.0f / 16777215.0f);
-    return min + (max - min) * t;
+    // The width (max - min) is rounded, which can carry a draw near the top a hair past max.
+    return std::clamp(min + (max - min) * t, std::min(min, max), std::max(min, max));
 }
 
 int Random::range(int min, int max) {
