@@ -36,12 +36,16 @@ void Scene::destroyAll() {
     const std::vector<SceneObject*> roots = this->roots();
     for (SceneObject* r : roots) r->markSubtreeDestroyed();
     for (SceneObject* r : roots) r->runDestroySteps();
-    // Objects made by destroy steps would outlive their scene; they go with it.
+    // Objects made by destroy steps would outlive their scene; they go with it, through their
+    // own destroy steps (their components got onCreate).
     while (!objects_.empty()) {
         std::vector<std::unique_ptr<SceneObject>> doomed = std::move(objects_);
         objects_.clear();
-        for (auto& o : doomed)
-            if (!o->isDestroyed()) o->markSubtreeDestroyed();
+        for (auto& o : doomed) {
+            if (o->isDestroyed()) continue;
+            o->markSubtreeDestroyed();
+            o->runDestroySteps();
+        }
         // Children first, so a parent never points at a freed child.
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) it->reset();
     }
