@@ -64,6 +64,9 @@ bool SceneManager::replace(int index) {
 void SceneManager::unloadAll() {
     for (auto& s : open_) s->destroyAll();
     persistent_->destroyAll();
+    // The kept objects' destroy steps may have made objects in the open scene; left there,
+    // they would be freed after the engine is gone.
+    for (auto& s : open_) s->destroyAll();
 }
 
 }  // namespace engine
