@@ -1,0 +1,339 @@
+// Routines: when each kind of wait resumes, joins, and every way a routine is stopped.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "tests/engine/core/journal.h"
+
+using engine::Component;
+using engine::Routine;
+using engine::RoutineHandle;
+using engine::SceneObject;
+using engine::Wait;
+using enginetest::Journal;
+using enginetest::Recorder;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+class RoutineTest : public enginetest::JournalTest {
+protected:
+    // The owner is a child, so a parent can take it out of the hierarchy.
+    SceneObject& parent = make("Parent");
+    SceneObject& owner = parent.createChild("Owner");
+    Recorder& component = quiet(owner, "A");
+
+    Recorder& quiet(SceneObject& o, std::string label) {
+        Recorder& r = record(o, std::move(label));
+        r.recordFrameSteps = false;
+        return r;
+    }
+    std::uint64_t frameCount() { return engine.time().frameCount(); }
+
+    // The routines' own lines; the owner's lifecycle steps are tested elsewhere.
+    Journal take() {
+        Journal all = JournalTest::take();
+        // Owners are labelled with one capital letter; routine lines are lower case.
+        auto lifecycle = [](const std::string& l) { return l.size() > 2 && std::isupper(static_cast<unsigned char>(l[0])) && l[1] == '.'; };
+        all.erase(std::remove_if(all.begin(), all.end(), lifecycle), all.end());
+        return all;
+    }
+};
+
+// Writes into the journal when the routine's frame is torn down, i.e. its locals are destroyed.
+struct Guard {
+    Journal* journal;
+    ~Guard() { journal->push_back("locals.destroyed"); }
+};
+
+// The fixture's frame length, for the tables below.
+constexpr float kFrame = 1.0f / 64.0f;
+
+std::uint64_t currentFrame() { return engine::Engine::get().time().frameCount(); }
+
+Routine waitOnce(std::function<Wait()> wait, std::uint64_t* resumedAt) {
+    co_await wait();
+    *resumedAt = currentFrame();
+}
+
+Routine ticking(Journal* j) {
+    Guard g{j};
+    for (;;) {
+        co_await Wait::nextFrame();
+        j->push_back("tick");
+    }
+}
+
+TEST_F(RoutineTest, FirstStepRunsInsideStartRoutine) {
+    auto steps = [](Journal* j) -> Routine {
+        j->push_back("first");
+        co_await Wait::nextFrame();
+        j->push_back("second");
+    };
+    const RoutineHandle h = component.startRoutine(steps(&journal));
+    EXPECT_THAT(take(), ElementsAre("first"));
+    EXPECT_TRUE(h.running());
+    frame();
+    EXPECT_THAT(take(), ElementsAre("second"));
+    EXPECT_FALSE(h.running());
+}
+
+struct WaitCase {
+    const char* name;
+    std::function<Wait()> wait;
+    bool startedInUpdate;  // else between frames, before frame 1
+    float timeScale;
+    std::uint64_t resumesInFrame;
+};
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
+class RoutineWaitTest : public RoutineTest, public testing::WithParamInterface<WaitCase> {};
+
+TEST_P(RoutineWaitTest, ResumesInTheFrameItShould) {
+    const WaitCase& p = GetParam();
+    engine.time().setTimeScale(p.timeScale);
+    std::uint64_t resumedAt = 0;
+    RoutineHandle h;
+    auto begin = [&] { h = component.startRoutine(waitOnce(p.wait, &resumedAt)); };
+    if (p.startedInUpdate) {
+        component.onUpdateDo = [&](Recorder& self) {
+            begin();
+            self.onUpdateDo = nullptr;
+        };
+    } else {
+        begin();
+    }
+    while (frameCount() < p.resumesInFrame - 1) frame();
+    EXPECT_EQ(resumedAt, 0u) << "resumed early, in frame " << resumedAt;
+    frame();
+    EXPECT_EQ(resumedAt, p.resumesInFrame);
+    EXPECT_FALSE(h.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RoutineWaitTest,
+    testing::Values(
+        WaitCase{"NextFrame", &Wait::nextFrame, false, 1.0f, 1},
+        WaitCase{"NextFrameFromUpdate", &Wait::nextFrame, true, 1.0f, 2},
+        WaitCase{"ZeroSecondsWaitsOneFrame", [] { return Wait::seconds(0.0f); }, false, 1.0f, 1},
+        WaitCase{"ZeroSecondsFromUpdate", [] { return Wait::seconds(0.0f); }, true, 1.0f, 2},
+        WaitCase{"NegativeSecondsWaitOneFrame", [] { return Wait::seconds(-1.0f); }, true, 1.0f, 2},
+        WaitCase{"ThreeFramesOfSeconds", [] { return Wait::seconds(3 * kFrame); }, false,
+                 1.0f, 3},
+        WaitCase{"ThreeFramesOfSecondsFromUpdate",
+                 [] { return Wait::seconds(3 * kFrame); }, true, 1.0f, 4},
+        WaitCase{"PartFrameRoundsUpToTheFrameItRunsOut",
+                 [] { return Wait::seconds(2.5f * kFrame); }, true, 1.0f, 4},
+        WaitCase{"SecondsAreScaledHalfSpeed", [] { return Wait::seconds(2 * kFrame); },
+                 false, 0.5f, 4},
+        WaitCase{"SecondsAreScaledDoubleSpeed", [] { return Wait::seconds(4 * kFrame); },
+                 false, 2.0f, 2},
+        WaitCase{"UntilAlreadyTrueWaitsForTheNextFrame", [] { return Wait::until([] { return true; }); }, false,
+                 1.0f, 1},
+        WaitCase{"UntilFromUpdate", [] { return Wait::until([] { return true; }); }, true, 1.0f, 2},
+        WaitCase{"EndOfFrameFromUpdateIsThisFrame", &Wait::endOfFrame, true, 1.0f, 1},
+        WaitCase{"EndOfFrame", &Wait::endOfFrame, false, 1.0f, 1},
+        // 1/64 s frames: the accumulator first holds a 0.02 s step in frame 2.
+        WaitCase{"FixedStep", &Wait::fixedStep, false, 1.0f, 2},
+        WaitCase{"FixedStepFromUpdate", &Wait::fixedStep, true, 1.0f, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RoutineTest, UntilIsCheckedOncePerFrameFromTheNextFrameOn) {
+    int checks = 0;
+    bool open = false;
+    std::uint64_t resumedAt = 0;
+    const RoutineHandle h = component.startRoutine(waitOnce(
+        [&] {
+            return Wait::until([&] {
+                ++checks;
+                return open;
+            });
+        },
+        &resumedAt));
+    EXPECT_EQ(checks, 0);
+    frames(3);
+    EXPECT_EQ(checks, 3);
+    EXPECT_TRUE(h.running());
+    open = true;
+    frame();
+    EXPECT_EQ(resumedAt, 4u);
+    EXPECT_EQ(checks, 4);
+    frame();
+    EXPECT_EQ(checks, 4);
+}
+
+Routine inner(Journal* j, int frames) {
+    j->push_back("inner.begin");
+    for (int i = 0; i < frames; ++i) co_await Wait::nextFrame();
+    j->push_back("inner.end");
+}
+
+Routine outer(Journal* j, Component* owner, int frames) {
+    const RoutineHandle h = owner->startRoutine(inner(j, frames));
+    co_await h;
+    j->push_back(fmt::format("outer.joined@{}", currentFrame()));
+}
+
+TEST_F(RoutineTest, JoiningAFinishedRoutineContinuesAtOnce) {
+    component.startRoutine(outer(&journal, &component, 0));
+    EXPECT_THAT(take(), ElementsAre("inner.begin", "inner.end", "outer.joined@0"));
+}
+
+TEST_F(RoutineTest, JoiningARunningRoutineResumesWhenItEnds) {
+    const RoutineHandle h = component.startRoutine(outer(&journal, &component, 2));
+    frame();
+    EXPECT_THAT(take(), ElementsAre("inner.begin"));
+    EXPECT_TRUE(h.running());
+    frame();
+    EXPECT_THAT(take(), ElementsAre("inner.end", "outer.joined@2"));
+    EXPECT_FALSE(h.running());
+}
+
+TEST_F(RoutineTest, RoutineStoppedWhileJoiningStaysStoppedWhenTheOtherEnds) {
+    Recorder& other = quiet(make("Other"), "B");
+    auto joins = [](Journal* j, Component* worker) -> Routine {
+        Guard g{j};
+        co_await worker->startRoutine(inner(j, 2));
+        j->push_back("joined");
+    };
+    const RoutineHandle h = component.startRoutine(joins(&journal, &other));
+    frame();
+    owner.destroy();
+    EXPECT_FALSE(h.running());
+    frames(3);
+    EXPECT_THAT(take(), ElementsAre("inner.begin", "locals.destroyed", "inner.end"));
+}
+
+struct StopCase {
+    const char* name;
+    void (*stop)(RoutineHandle h, Recorder& owner);
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class RoutineStopTest : public RoutineTest, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(RoutineStopTest, StoppedRoutineRunsNoFurtherStepAndDestroysItsLocals) {
+    const RoutineHandle h = component.startRoutine(ticking(&journal));
+    frames(2);
+    EXPECT_THAT(take(), ElementsAre("tick", "tick"));
+
+    GetParam().stop(h, component);
+    EXPECT_EQ(enginetest::count(take(), "locals.destroyed"), 1);
+    EXPECT_FALSE(h.running());
+
+    // Coming back to life later does not bring the routine back.
+    if (!owner.isDestroyed()) {
+        parent.setActive(true);
+        owner.setActive(true);
+        component.setEnabled(true);
+    }
+    frames(3);
+    EXPECT_EQ(enginetest::count(take(), "tick"), 0);
+}
+
+const StopCase kStops[] = {
+    {"Handle", [](RoutineHandle h, Recorder&) { h.stop(); }},
+    {"StopRoutine", [](RoutineHandle h, Recorder& c) { c.stopRoutine(h); }},
+    {"StopAllRoutines", [](RoutineHandle, Recorder& c) { c.stopAllRoutines(); }},
+    {"DestroyOwner", [](RoutineHandle, Recorder& c) { c.object().destroy(); }},
+    {"DestroyOwnersParent", [](RoutineHandle, Recorder& c) { c.object().parent()->destroy(); }},
+    {"DeactivateOwner", [](RoutineHandle, Recorder& c) { c.object().setActive(false); }},
+    {"DeactivateOwnersParent", [](RoutineHandle, Recorder& c) { c.object().parent()->setActive(false); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, RoutineStopTest, testing::ValuesIn(kStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+Routine stopsItself(Journal* j, const RoutineHandle* self, Recorder* owner,
+                    void (*stop)(RoutineHandle h, Recorder& owner)) {
+    Guard g{j};
+    co_await Wait::nextFrame();
+    j->push_back("step");
+    stop(*self, *owner);
+    j->push_back("step.end");  // the step itself runs on to its next wait
+    co_await Wait::nextFrame();
+    j->push_back("resumed");
+    co_await Wait::endOfFrame();
+    j->push_back("resumed");
+}
+
+TEST_P(RoutineStopTest, RoutineThatStopsItselfInsideItsStepNeverResumes) {
+    RoutineHandle self;
+    self = component.startRoutine(stopsItself(&journal, &self, &component, GetParam().stop));
+    frame();
+    EXPECT_THAT(take(), ElementsAre("step", "step.end", "locals.destroyed"));
+    EXPECT_FALSE(self.running());
+    frames(3);
+    EXPECT_THAT(take(), IsEmpty());
+}
+
+struct DeadOwnerCase {
+    const char* name;
+    void (*makeDead)(SceneObject& owner);
+};
+void PrintTo(const DeadOwnerCase& c, std::ostream* os) { *os << c.name; }
+
+class RoutineDeadOwnerTest : public RoutineTest, public testing::WithParamInterface<DeadOwnerCase> {};
+
+TEST_P(RoutineDeadOwnerTest, RoutineOnAnInactiveOrDestroyedObjectDoesNotStart) {
+    GetParam().makeDead(owner);
+    engine::log::Capture log;
+    auto first = [](Journal* j) -> Routine {
+        j->push_back("ran");
+        co_return;
+    };
+    const RoutineHandle h = component.startRoutine(first(&journal));
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(enginetest::indexOf(journal, "ran"), -1);
+    EXPECT_TRUE(log.contains("routine not started: object \"Owner\" is inactive or destroyed")) << log.texts().size();
+    frames(2);
+    EXPECT_EQ(enginetest::indexOf(journal, "ran"), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, RoutineDeadOwnerTest,
+    testing::Values(DeadOwnerCase{"Inactive", [](SceneObject& o) { o.setActive(false); }},
+                    DeadOwnerCase{"ParentInactive", [](SceneObject& o) { o.parent()->setActive(false); }},
+                    DeadOwnerCase{"Destroyed", [](SceneObject& o) { o.destroy(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RoutineTest, DefaultHandleIsNotRunningAndStopsNothing) {
+    const RoutineHandle none;
+    EXPECT_FALSE(none.running());
+    const RoutineHandle h = component.startRoutine(ticking(&journal));
+    none.stop();
+    component.stopRoutine(none);
+    frame();
+    EXPECT_TRUE(h.running());
+    EXPECT_THAT(take(), ElementsAre("tick"));
+}
+
+TEST_F(RoutineTest, ThrowingRoutineEndsWithOneErrorAndOthersGoOn) {
+    auto throws = [](Journal* j) -> Routine {
+        Guard g{j};
+        co_await Wait::nextFrame();
+        throw std::runtime_error("boom");
+    };
+    engine::log::Capture log;
+    const RoutineHandle bad = component.startRoutine(throws(&journal));
+    const RoutineHandle good = component.startRoutine(ticking(&journal));
+    frames(2);
+    EXPECT_FALSE(bad.running());
+    EXPECT_TRUE(good.running());
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"routine ended by an exception: boom"});
+    EXPECT_THAT(take(), ElementsAre("locals.destroyed", "tick", "tick"));
+}
+
+}  // namespace
