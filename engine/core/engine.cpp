@@ -149,12 +149,15 @@ void Engine::scheduleDestroy(SceneObject& o, float delay) {
 }
 
 void Engine::flushPendingDestroys(const Scene& scene) {
-    std::vector<SceneObject*> mine;
-    auto keep = std::stable_partition(pendingDestroy_.begin(), pendingDestroy_.end(),
-                                      [&](SceneObject* o) { return &o->scene() != &scene; });
-    mine.assign(keep, pendingDestroy_.end());
-    pendingDestroy_.erase(keep, pendingDestroy_.end());
-    for (SceneObject* o : mine) o->runDestroySteps();
+    // Destroy steps may destroy more objects of the scene; those go in this same flush.
+    for (;;) {
+        auto keep = std::stable_partition(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                          [&](SceneObject* o) { return &o->scene() != &scene; });
+        if (keep == pendingDestroy_.end()) return;
+        const std::vector<SceneObject*> mine(keep, pendingDestroy_.end());
+        pendingDestroy_.erase(keep, pendingDestroy_.end());
+        for (SceneObject* o : mine) o->runDestroySteps();
+    }
 }
 
 void Engine::runDeferredDestruction(float dt) {

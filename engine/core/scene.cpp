@@ -46,6 +46,7 @@ void Scene::destroyAll() {
             o->markSubtreeDestroyed();
             o->runDestroySteps();
         }
+        e.flushPendingDestroys(*this);  // destroyed by those steps: not to be freed twice
         // Children first, so a parent never points at a freed child.
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) it->reset();
     }
