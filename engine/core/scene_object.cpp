@@ -89,6 +89,8 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         transform_.setLocalScale(worldScale / parentScale);
     }
     updateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    // A child of an object already destroyed goes with it; it must not outlive its parent.
+    if (parent_ && parent_->destroyed_) destroy();
 }
 
 void SceneObject::moveToScene(Scene& scene) {
