@@ -119,6 +119,29 @@ TEST_F(EngineLifecycleTest, DestroyDisablesThenDestroysAtTheEndOfTheFrameOnce) {
     EXPECT_THAT(take(), ElementsAre("K.update", "K.late", "K.update", "K.late"));
 }
 
+TEST_F(EngineLifecycleTest, ChildGivenToADestroyedObjectGoesWithIt) {
+    SceneObject& dying = make("Dying");
+    Recorder& d = record(dying, "D");
+    d.recordFrameSteps = false;
+    SceneObject& adopted = make("Adopted");
+    record(adopted, "Adopted").recordFrameSteps = false;
+    frame();
+    take();
+    const Ref<SceneObject> madeLater(dying.createChild("BeforeDestroy"));
+    d.onDestroyDo = [](Recorder& self) { self.object().createChild("MadeInOnDestroy"); };
+    dying.destroy();
+    const Ref<SceneObject> madeAfter(dying.createChild("AfterDestroy"));
+    adopted.setParent(&dying);
+    EXPECT_FALSE(madeAfter);
+    EXPECT_FALSE(Ref<SceneObject>(adopted));
+    frame();
+    EXPECT_THAT(take(), ElementsAre("D.disable", "D.destroy", "Adopted.disable", "Adopted.destroy"));
+    for (const char* name : {"Dying", "BeforeDestroy", "AfterDestroy", "Adopted", "MadeInOnDestroy"})
+        EXPECT_EQ(scene().find(name), nullptr) << name;
+    EXPECT_FALSE(madeLater);
+    EXPECT_EQ(scene().objects().size(), 0u);
+}
+
 TEST_F(EngineLifecycleTest, DelayedDestroyCountsGameTimeFromTheNextFrame) {
     SceneObject& victim = make("Victim");
     record(victim, "V").recordFrameSteps = false;

@@ -202,6 +202,23 @@ TEST_F(SceneLoadTest, ObjectsMadeByDestroyStepsOfAnUnloadingSceneGetTheirDestroy
     EXPECT_EQ(scene().find("Debris"), nullptr);
 }
 
+TEST_F(SceneLoadTest, ObjectMadeAndDestroyedByADestroyStepOfAnUnloadingSceneIsNotFreedTwice) {
+    scenes().load(0);
+    scene().find("a0")->getComponent<Recorder>()->onDestroyDo = [this](Recorder&) {
+        SceneObject& flash = SceneObject::create("Flash");
+        record(flash, "Flash").recordFrameSteps = false;
+        flash.destroy();
+    };
+    frame();
+    take();
+    scenes().loadAsync(1);
+    frame();  // the flash's destruction was due at the end of this frame, in a scene now gone
+    frame();
+    const Journal j = take();
+    EXPECT_EQ(enginetest::count(j, "Flash.destroy"), 1);
+    EXPECT_LT(enginetest::indexOf(j, "Flash.destroy"), enginetest::indexOf(j, "build 1"));
+}
+
 TEST_F(SceneLoadTest, UnloadingEverythingLeavesNoObjectEvenWhenKeptOnesSpawnOnDestroy) {
     // Engine shutdown: what kept objects make in their destroy steps must not outlive it.
     scenes().load(0);
