@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -42,6 +43,20 @@ fs::path usableAssetsDir(const std::string& requested) {
 
 GameApp::GameApp(AppOptions options)
     : options_(std::move(options)), engine_(options_.seed), prefs_(usableDataDir(options_.dataDir)) {
+    double seconds = options_.seconds;
+    // "nan" and "inf" parse as numbers; neither is a length of run, and turning them into a
+    // frame count is undefined.
+    if (!std::isfinite(seconds) || seconds < 0.0)
+        throw StartupError(fmt::format("run length {} is not a number of seconds", seconds));
+    if (seconds <= 0.0 && options_.frames <= 0) seconds = kDefaultHeadlessSeconds;
+    frameLimit_ = options_.frames;
+    if (frameLimit_ <= 0) {
+        const double framesForSeconds = std::ceil(seconds / kHeadlessFrame - 1e-6);
+        // A run longer than the frame counter can count is simply not limited by time.
+        constexpr long kMost = std::numeric_limits<long>::max();
+        frameLimit_ = framesForSeconds < static_cast<double>(kMost) ? static_cast<long>(framesForSeconds) : kMost;
+    }
+
     engine::Resources::setRoot(usableAssetsDir(options_.assetsDir) / "Resources");
     engine::Prefs::setCurrent(&prefs_);
     if (!options_.traceFile.empty()) {
@@ -54,10 +69,6 @@ GameApp::GameApp(AppOptions options)
     }
     if (options_.printSceneLoads)
         engine_.scenes().loaded.add(engine::Delegate<const engine::Scene&>::of<&GameApp::onSceneLoaded>(this));
-
-    double seconds = options_.seconds;
-    if (seconds <= 0.0 && options_.frames <= 0) seconds = kDefaultHeadlessSeconds;
-    frameLimit_ = options_.frames > 0 ? options_.frames : static_cast<long>(std::ceil(seconds / kHeadlessFrame - 1e-6));
 
     registerScenes(engine_.scenes());
     engine_.scenes().load(static_cast<int>(SceneIndex::Intro));
