@@ -72,18 +72,15 @@ TEST_F(TemplateTest, CopyIsCreatedWholeBeforeAnyOfItStarts) {
 TEST_F(TemplateTest, CopyMadeInsideAnUpdateIsCreatedThereAndStartsInALaterPass) {
     Recorder& spawner = record(make("Spawner"), "spawner");
     spawner.onUpdateDo = [&](Recorder& self) {
-        const Journal before = take();
         turret.instantiate();
         self.onUpdateDo = nullptr;
-        EXPECT_THAT(take(), ElementsAre("base.create", "base.enable", "head.create", "head.enable", "barrel.create",
-                                        "barrel.enable"));
-        journal = before;
     };
     frame();
-    EXPECT_EQ(enginetest::indexOf(journal, "base.start"), -1);
-    frame(0.0f);
-    EXPECT_EQ(enginetest::count(journal, "base.start"), 1);
-    EXPECT_EQ(enginetest::count(journal, "barrel.start"), 1);
+    EXPECT_THAT(take(), ElementsAre("spawner.create", "spawner.enable", "spawner.start", "spawner.update",
+                                    "base.create", "base.enable", "head.create", "head.enable", "barrel.create",
+                                    "barrel.enable", "spawner.late"));
+    frame();
+    EXPECT_THAT(take(), ElementsAre("base.start", "head.start", "barrel.start", "spawner.update", "spawner.late"));
 }
 
 TEST_F(TemplateTest, CopyUnderAnInactiveParentIsCreatedWhenTheParentIsSwitchedOn) {

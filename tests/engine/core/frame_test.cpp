@@ -1,7 +1,6 @@
 // The frame as Engine::frame documents it: what runs in which order, and how many fixed steps
 // a run of frame times holds.
 
-#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>

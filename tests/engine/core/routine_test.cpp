@@ -46,7 +46,9 @@ protected:
     Journal take() {
         Journal all = JournalTest::take();
         // Owners are labelled with one capital letter; routine lines are lower case.
-        auto lifecycle = [](const std::string& l) { return l.size() > 2 && std::isupper(static_cast<unsigned char>(l[0])) && l[1] == '.'; };
+        auto lifecycle = [](const std::string& l) {
+            return l.size() > 2 && std::isupper(static_cast<unsigned char>(l[0])) && l[1] == '.';
+        };
         all.erase(std::remove_if(all.begin(), all.end(), lifecycle), all.end());
         return all;
     }
