@@ -18,7 +18,7 @@ public:
     float unscaledDeltaTime() const { return unscaledDelta_; }
     float fixedDeltaTime() const { return fixedDelta_; }
     float timeScale() const { return timeScale_; }
-    void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+    void setTimeScale(float scale) { timeScale_ = scale > 0.0f ? scale : 0.0f; }  // NaN counts as 0
     // Scaled seconds since the engine started.
     double time() const { return time_; }
     double unscaledTime() const { return unscaledTime_; }
