@@ -1,0 +1,284 @@
+// The game as a whole: the authored scenes, the scene changer that switches them through the
+// transition scene, the intro start-up and the game manager's two flags.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/scenes.h"
+#include "game/core/event_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/scene_changer.h"
+#include "game/core/scene_index.h"
+#include "tests/support/engine_fixture.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+// Empties every event the way the game does: by destroying a hub.
+void clearHub() {
+    engine::Scene scratch("Scratch", -1);
+    scratch.create("EventManager").addComponent<EventManager>();
+}
+
+bool allEventsEmpty() {
+    return EventManager::onBossSpawned.empty() && EventManager::onEnemyGetDamage.empty() && EventManager::onEnemyDie.empty() &&
+           EventManager::onSquadDie.empty() && EventManager::onHeroSpawned.empty() && EventManager::onNewSquadSelected.empty() &&
+           EventManager::onUpgradeInfosReady.empty() && EventManager::onCameraShake.empty() &&
+           EventManager::onTimeScaleChanged.empty() && EventManager::onChestOpen.empty() &&
+           EventManager::onCollectablePick.empty() && EventManager::onChapterCompleteRatio.empty() &&
+           EventManager::onLevelStarted.empty() && EventManager::onLevelCompleted.empty() && EventManager::onPause.empty() &&
+           EventManager::onExpRatio.empty() && EventManager::onPlayerLevelUp.empty() && EventManager::onGetNewSquad.empty() &&
+           EventManager::onUpgradeSelected.empty() && EventManager::onUpgradeRequest.empty();
+}
+
+std::vector<std::string> withoutRepeats(std::vector<std::string> names) {
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+// Notes which scene is on screen each time a frame is drawn.
+class ScreenLog : public engine::System {
+public:
+    explicit ScreenLog(engine::Engine& engine) : engine_(engine) {}
+    void render() override { shown.push_back(engine_.scenes().active().name()); }
+    std::vector<std::string> shown;
+
+private:
+    engine::Engine& engine_;
+};
+
+class GameFlowTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        resetFlags();
+        clearHub();
+        registerScenes(engine.scenes());
+        engine.addSystem(screen);
+        engine.scenes().loaded.add(engine::Delegate<const engine::Scene&>::of<&GameFlowTest::onLoaded>(this));
+    }
+    void TearDown() override {
+        engine.removeSystem(screen);
+        clearHub();
+        resetFlags();
+    }
+
+    // The flags are static; every test starts from their values at program start.
+    void resetFlags() {
+        engine::Scene scratch("Scratch", -1);
+        GameManager& manager = scratch.create("GameManager").addComponent<GameManager>();
+        manager.onPause(false);
+        frame();  // its first frame clears isFinished
+        clearHub();
+    }
+
+    void onLoaded(const engine::Scene& scene) {
+        loads.push_back(scene.name());
+        eventsEmptyAtLoad.push_back(allEventsEmpty());
+    }
+
+    // Runs frames until `scene` has loaded `times` times since the test began.
+    testing::AssertionResult runUntilLoaded(const std::string& scene, int times) {
+        for (int i = 0; i < 120; ++i) {
+            if (std::count(loads.begin(), loads.end(), scene) >= times) return testing::AssertionSuccess();
+            frame();
+        }
+        return testing::AssertionFailure() << scene << " did not load " << times
+                                           << " times; loads so far: " << testing::PrintToString(loads);
+    }
+
+    int objectsNamed(const std::string& name) {
+        int n = 0;
+        auto countIn = [&](const engine::Scene& s) {
+            for (const auto& o : s.objects())
+                if (!o->isDestroyed() && o->name() == name) ++n;
+        };
+        for (const auto& s : engine.scenes().open()) countIn(*s);
+        countIn(engine.scenes().persistent());
+        return n;
+    }
+
+    template <class T>
+    T* inActiveScene(const char* objectName) {
+        engine::SceneObject* o = engine.scenes().active().find(objectName);
+        return o ? o->getComponent<T>() : nullptr;
+    }
+
+    ScreenLog screen{engine};
+    std::vector<std::string> loads;
+    std::vector<bool> eventsEmptyAtLoad;
+};
+
+TEST_F(GameFlowTest, IntroStartUpReachesTheGameThroughTheTransition) {
+    engine.scenes().load(static_cast<int>(SceneIndex::Intro));
+    ASSERT_TRUE(runUntilLoaded("Game", 1));
+    frame();
+
+    EXPECT_THAT(loads, ElementsAre("Intro", "Transition", "Game"));
+    EXPECT_THAT(withoutRepeats(screen.shown), ElementsAre("Intro", "Transition", "Game"));
+    ASSERT_EQ(engine.scenes().open().size(), 1u);
+    EXPECT_NE(inActiveScene<EventManager>("EventManager"), nullptr);
+    EXPECT_NE(inActiveScene<GameManager>("GameManager"), nullptr);
+    EXPECT_EQ(objectsNamed("SceneChanger"), 1);
+    // The game manager of the first level listens.
+    EXPECT_EQ(EventManager::onPause.size(), 1u);
+    EXPECT_EQ(EventManager::onLevelCompleted.size(), 1u);
+}
+
+TEST_F(GameFlowTest, OldLevelsHandlersAreGoneBeforeTheNextLevelSubscribes) {
+    engine.scenes().load(static_cast<int>(SceneIndex::Game));
+    frame();
+    const engine::Ref<EventManager> oldHub = inActiveScene<EventManager>("EventManager");
+    ASSERT_TRUE(oldHub);
+    // A component of this level that never unsubscribes.
+    int staleCalls = 0;
+    auto stale = [&](bool) { ++staleCalls; };
+    EventManager::onPause.add(engine::Delegate<bool>::of(&stale));
+
+    SceneChanger::ChangeScene(SceneIndex::Game);
+    ASSERT_TRUE(runUntilLoaded("Game", 2));
+
+    EXPECT_THAT(loads, ElementsAre("Game", "Transition", "Game"));
+    // Emptied when the transition replaced the level, and still empty when the next level
+    // finished its creation steps.
+    EXPECT_THAT(eventsEmptyAtLoad, ElementsAre(true, true, true));
+    EXPECT_FALSE(oldHub);
+
+    frame();
+    EXPECT_EQ(EventManager::onPause.size(), 1u);
+    EXPECT_EQ(EventManager::onLevelCompleted.size(), 1u);
+    EventManager::Fire_onPause(true);
+    EXPECT_EQ(staleCalls, 0);
+    EXPECT_TRUE(GameManager::isPaused());
+}
+
+class SceneChangerTest : public GameFlowTest {};
+
+TEST_F(SceneChangerTest, FirstChangeMakesOneKeptChangerThatLaterChangesReuse) {
+    EXPECT_FALSE(SceneChanger::instance);
+    SceneChanger::ChangeScene(SceneIndex::Game);
+    ASSERT_TRUE(SceneChanger::instance);
+    EXPECT_EQ(&SceneChanger::instance->object().scene(), &engine.scenes().persistent());
+    EXPECT_EQ(SceneChanger::instance->object().name(), "SceneChanger");
+    EXPECT_EQ(objectsNamed("SceneChanger"), 1);
+    const std::uint64_t id = SceneChanger::instance->object().id();
+    // The caller's scene runs on until the loads replace it.
+    EXPECT_EQ(engine.scenes().active().name(), "Untitled");
+
+    ASSERT_TRUE(runUntilLoaded("Game", 1));
+    SceneChanger::ChangeScene(SceneIndex::Game);
+    ASSERT_TRUE(runUntilLoaded("Game", 2));
+
+    EXPECT_THAT(loads, ElementsAre("Transition", "Game", "Transition", "Game"));
+    EXPECT_EQ(objectsNamed("SceneChanger"), 1);
+    ASSERT_TRUE(SceneChanger::instance);
+    EXPECT_EQ(SceneChanger::instance->object().id(), id);
+}
+
+TEST_F(SceneChangerTest, TransitionIsOnScreenForAtLeastOneFrame) {
+    // The engine completes a load at the start of the frame after it was asked for, the
+    // soonest it can; the changer must still let the transition be drawn before moving on.
+    for (const char* start : {"Untitled", "Game"}) {
+        SCOPED_TRACE(start);
+        if (std::string(start) == "Game") engine.scenes().load(static_cast<int>(SceneIndex::Game));
+        frame();
+        screen.shown.clear();
+        loads.clear();
+
+        SceneChanger::ChangeScene(SceneIndex::Game);
+        ASSERT_TRUE(runUntilLoaded("Game", 1));
+        frame();
+
+        EXPECT_THAT(loads, ElementsAre("Transition", "Game"));
+        EXPECT_THAT(withoutRepeats(screen.shown), ElementsAre(start, "Transition", "Game"));
+    }
+}
+
+TEST_F(SceneChangerTest, ChangeAskedForDuringAChangeEndsInOneLevel) {
+    SceneChanger::ChangeScene(SceneIndex::Game);
+    SceneChanger::ChangeScene(SceneIndex::Game);
+    frames(20);
+
+    EXPECT_EQ(std::count(loads.begin(), loads.end(), "Transition"), 2);
+    EXPECT_EQ(std::count(loads.begin(), loads.end(), "Game"), 2);
+    ASSERT_EQ(engine.scenes().open().size(), 1u);
+    EXPECT_EQ(engine.scenes().active().name(), "Game");
+    EXPECT_EQ(objectsNamed("EventManager"), 1);
+    EXPECT_EQ(objectsNamed("GameManager"), 1);
+    EXPECT_EQ(objectsNamed("SceneChanger"), 1);
+    EXPECT_EQ(EventManager::onPause.size(), 1u);
+}
+
+TEST_F(SceneChangerTest, ChangerDestroyedByAccidentIsMadeAgain) {
+    SceneChanger::ChangeScene(SceneIndex::Game);
+    ASSERT_TRUE(runUntilLoaded("Game", 1));
+    SceneChanger::instance->object().destroy();
+    frame();
+    EXPECT_FALSE(SceneChanger::instance);
+    EXPECT_EQ(objectsNamed("SceneChanger"), 0);
+
+    SceneChanger::ChangeScene(SceneIndex::Game);
+    ASSERT_TRUE(runUntilLoaded("Game", 2));
+    EXPECT_TRUE(SceneChanger::instance);
+    EXPECT_EQ(objectsNamed("SceneChanger"), 1);
+}
+
+class GameManagerTest : public GameFlowTest {};
+
+TEST_F(GameManagerTest, RetryClearsIsFinishedAtOnceButIsPausedWaitsForTheNextOnPause) {
+    engine.scenes().load(static_cast<int>(SceneIndex::Game));
+    frame();
+    // The last squad member dies.
+    EventManager::Fire_onPause(true);
+    EventManager::Fire_onLevelCompleted(false);
+    ASSERT_TRUE(GameManager::isPaused());
+    ASSERT_TRUE(GameManager::isFinished());
+    // Pausing is a flag only.
+    EXPECT_EQ(engine.time().timeScale(), 1.0f);
+
+    // The result panel's retry button.
+    SceneChanger::ChangeScene(SceneIndex::Game);
+    for (int i = 0; i < 120 && std::count(loads.begin(), loads.end(), "Game") < 2; ++i) {
+        frame();
+        SCOPED_TRACE(testing::PrintToString(loads));
+        if (std::count(loads.begin(), loads.end(), "Game") < 2) {
+            EXPECT_TRUE(GameManager::isPaused());
+            EXPECT_TRUE(GameManager::isFinished());
+        }
+    }
+    ASSERT_EQ(std::count(loads.begin(), loads.end(), "Game"), 2);
+    // The frame that loaded the level also ran the game manager's first frame.
+    EXPECT_FALSE(GameManager::isFinished());
+    EXPECT_TRUE(GameManager::isPaused());
+    frames(30);
+    EXPECT_TRUE(GameManager::isPaused());
+
+    EventManager::Fire_onPause(false);
+    EXPECT_FALSE(GameManager::isPaused());
+    EventManager::Fire_onPause(true);
+    EXPECT_TRUE(GameManager::isPaused());
+}
+
+TEST_F(GameManagerTest, EitherOutcomeFinishesTheLevel) {
+    for (bool success : {false, true}) {
+        SCOPED_TRACE(success ? "won" : "lost");
+        engine.scenes().load(static_cast<int>(SceneIndex::Game));
+        frame();
+        ASSERT_FALSE(GameManager::isFinished());
+        const bool pausedBefore = GameManager::isPaused();
+
+        EventManager::Fire_onLevelCompleted(success);
+
+        EXPECT_TRUE(GameManager::isFinished());
+        EXPECT_EQ(GameManager::isPaused(), pausedBefore);
+        // The boss pauses a second after its death; the level stays finished.
+        EventManager::Fire_onPause(true);
+        EXPECT_TRUE(GameManager::isFinished());
+    }
+}
+
+}  // namespace
