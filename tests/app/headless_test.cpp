@@ -1,0 +1,122 @@
+// The real program, run as a player or a script would run it.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class HeadlessTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ringsquad-headless-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome run(const std::string& args) {
+        const std::string command =
+            fmt::format("'{}' {} >'{}' 2>'{}'", RINGSQUAD_BINARY, args, (dir / "stdout").string(), (dir / "stderr").string());
+        const int status = std::system(command.c_str());
+        Outcome r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = readFile(dir / "stdout");
+        r.err = readFile(dir / "stderr");
+        return r;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(HeadlessTest, ThirtyFramesGoFromIntroThroughTransitionToGame) {
+    const fs::path trace = dir / "trace.ndjson";
+    const Outcome r = run(fmt::format("--headless --frames 30 --trace '{}' --data-dir '{}'", trace.string(), (dir / "data").string()));
+
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("ran 30 frames"));
+    std::vector<std::string> scenes;
+    for (const std::string& line : linesOf(readFile(trace))) {
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << line;
+        if (j.contains("scene")) scenes.push_back(j["scene"]);
+    }
+    EXPECT_THAT(scenes, ElementsAre("Intro", "Transition", "Game"));
+    // The writability check leaves nothing behind in the player's data folder.
+    EXPECT_TRUE(fs::is_empty(dir / "data"));
+}
+
+TEST_F(HeadlessTest, StartUpProblemStopsWithOneMessage) {
+    std::ofstream(dir / "notes.txt") << "a file, not a folder";
+    struct Case {
+        const char* what;
+        std::string args;
+        std::optional<int> exitCode;  // empty: any failure
+        std::string named;            // the message names this
+    };
+    const std::string data = (dir / "data").string();
+    const std::string underFile = (dir / "notes.txt" / "save").string();
+    const std::string lostTrace = (dir / "missing" / "trace.ndjson").string();
+    const Case cases[] = {
+        {"unknown flag", "--headless --frames 3 --bogus", std::nullopt, "--bogus"},
+        {"data folder under a regular file", fmt::format("--headless --frames 3 --data-dir '{}'", underFile), 2, underFile},
+        {"run length not a number", fmt::format("--headless --seconds nan --data-dir '{}'", data), 2, "nan"},
+        {"trace in a missing folder", fmt::format("--headless --frames 3 --data-dir '{}' --trace '{}'", data, lostTrace), 2,
+         lostTrace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(c.args);
+
+        if (c.exitCode) EXPECT_EQ(r.exitCode, *c.exitCode);
+        else EXPECT_NE(r.exitCode, 0);
+        const std::vector<std::string> err = linesOf(r.err);
+        ASSERT_FALSE(err.empty());
+        EXPECT_THAT(err[0], HasSubstr(c.named));
+        int naming = 0;
+        for (const std::string& line : err) naming += line.find(c.named) != std::string::npos;
+        EXPECT_EQ(naming, 1) << r.err;
+        // Nothing ran.
+        EXPECT_THAT(r.out, testing::Not(HasSubstr("loaded")));
+        EXPECT_THAT(r.out, testing::Not(HasSubstr("ran ")));
+    }
+    EXPECT_EQ(readFile(dir / "notes.txt"), "a file, not a folder");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+}  // namespace
