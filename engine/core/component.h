@@ -11,6 +11,9 @@
 //   onFixedUpdate / onUpdate / onLateUpdate   per fixed step / frame / late frame step.
 //   onDisable  when it stops being enabled and active (also just before destruction).
 //   onDestroy  once, when the object is destroyed, if onCreate ran.
+//
+// Trigger notices (onTriggerEnter / onTriggerExit) come from the physics world; who receives
+// them and when is written down in engine/physics/physics.h.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +23,7 @@
 
 namespace engine {
 
+class Collider;
 class SceneObject;
 class Transform;
 
@@ -53,11 +57,14 @@ protected:
     virtual void onLateUpdate() {}
     virtual void onFixedUpdate() {}
     virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+    virtual void onTriggerExit(Collider& /*other*/) {}
 
 private:
     friend class SceneObject;
     friend class Engine;
     friend class Routines;
+    friend class Physics;
 
     SceneObject* object_ = nullptr;
     std::size_t listIndex_ = 0;            // place in the engine's update order
