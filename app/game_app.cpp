@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -25,9 +26,12 @@ fs::path usableDataDir(const std::string& requested) {
     if (ec) throw StartupError(fmt::format("data directory {} cannot be created: {}", dir.string(), ec.message()));
     // Progress is saved here later; find out now rather than lose a won chapter then.
     const fs::path probe = dir / ".ringsquad-write-test";
-    { std::ofstream(probe) << "ok"; }
-    if (!fs::exists(probe, ec)) throw StartupError(fmt::format("data directory {} is not writable", dir.string()));
+    std::ofstream out(probe);
+    out << "ok";
+    out.close();
+    const bool written = !out.fail();
     fs::remove(probe, ec);
+    if (!written) throw StartupError(fmt::format("data directory {} is not writable", dir.string()));
     return dir;
 }
 
@@ -58,12 +62,10 @@ GameApp::GameApp(AppOptions options)
     }
 
     engine::Resources::setRoot(usableAssetsDir(options_.assetsDir) / "Resources");
-    engine::Prefs::setCurrent(&prefs_);
     if (!options_.traceFile.empty()) {
         try {
             trace_ = std::make_unique<Trace>(engine_, options_.traceFile);
         } catch (const std::runtime_error& e) {
-            engine::Prefs::setCurrent(nullptr);
             throw StartupError(e.what());
         }
     }
@@ -78,7 +80,6 @@ GameApp::~GameApp() {
     // Unload while the trace still listens, so the last scene's destroy steps are traced.
     engine_.scenes().unloadAll();
     trace_.reset();
-    engine::Prefs::setCurrent(nullptr);
 }
 
 void GameApp::onSceneLoaded(const engine::Scene& scene) {
@@ -95,8 +96,12 @@ bool GameApp::frame() {
     return framesRun_ < frameLimit_;
 }
 
-int GameApp::run(const volatile bool* stop) {
+int GameApp::run(const volatile std::sig_atomic_t* stop) {
     while ((!stop || !*stop) && frame()) {
+    }
+    if (trace_ && !trace_->flush()) {
+        std::fprintf(stderr, "ringsquad: writing the trace file %s failed\n", options_.traceFile.c_str());
+        return 4;
     }
     return 0;
 }

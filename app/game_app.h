@@ -3,6 +3,7 @@
 // folder and the trace, then runs frames. `frame()` runs exactly one, so any host loop (a
 // terminal, a browser) can drive it.
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -42,8 +43,8 @@ public:
 
     // Runs one frame; false once the run is over.
     bool frame();
-    // Runs frames until the run is over or `stop` turns true; returns the exit code.
-    int run(const volatile bool* stop = nullptr);
+    // Runs frames until the run is over or `stop` turns non-zero; returns the exit code.
+    int run(const volatile std::sig_atomic_t* stop = nullptr);
 
     engine::Engine& engine() { return engine_; }
     long framesRun() const { return framesRun_; }
@@ -51,9 +52,19 @@ public:
 private:
     void onSceneLoaded(const engine::Scene& scene);
 
+    // Installs the run's store as the current one for as long as the app (or its partly
+    // built members, when start-up fails) lives.
+    struct CurrentPrefs {
+        explicit CurrentPrefs(engine::Prefs& prefs) { engine::Prefs::setCurrent(&prefs); }
+        ~CurrentPrefs() { engine::Prefs::setCurrent(nullptr); }
+        CurrentPrefs(const CurrentPrefs&) = delete;
+        CurrentPrefs& operator=(const CurrentPrefs&) = delete;
+    };
+
     AppOptions options_;
     engine::Engine engine_;
     engine::Prefs prefs_;
+    CurrentPrefs currentPrefs_{prefs_};
     std::unique_ptr<Trace> trace_;
     long framesRun_ = 0;
     long frameLimit_ = 0;

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -10,8 +11,8 @@
 #include "engine/assets/asset_error.h"
 
 namespace {
-volatile bool stopRequested = false;
-void onSignal(int) { stopRequested = true; }
+volatile std::sig_atomic_t stopRequested = 0;
+void onSignal(int) { stopRequested = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     AppOptions options;
     cli.add_flag("--headless", options.headless, "Run without a window, sound or GL, at a fixed frame step, as fast as possible");
     cli.add_option("--seconds", options.seconds, "Stop after this much game time")->check(CLI::PositiveNumber);
-    cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::Range(1L, std::numeric_limits<long>::max()));
     cli.add_option("--seed", options.seed, "Seed of the run's random numbers (same seed, same run)");
     cli.add_option("--trace", options.traceFile, "Write one JSON line per game event to FILE (see docs/trace.md)");
     cli.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringsquad)");

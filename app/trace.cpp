@@ -25,6 +25,8 @@ protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         json line = trace_.stamp();
         line["log"] = std::string(msg.payload.data(), msg.payload.size());
+        const auto level = spdlog::level::to_string_view(msg.level);
+        line["level"] = std::string(level.data(), level.size());
         trace_.write(std::move(line));
     }
     void flush_() override {}
@@ -75,7 +77,11 @@ void Trace::onSceneLoaded(const engine::Scene& scene) {
     write(std::move(line));
 }
 
+bool Trace::flush() { return std::fflush(out_) == 0 && !std::ferror(out_); }
+
 void Trace::afterFrame() {
+    // Once per frame, so a run that crashes still leaves its trace up to the last frame.
+    std::fflush(out_);
     if (engine_.time().time() + 1e-9 < nextSnapshotAt_) return;
     nextSnapshotAt_ += 1.0;
     writeSnapshot();

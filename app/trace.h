@@ -26,6 +26,8 @@ public:
     // Called by the program once per frame, after the frame ran: writes the state snapshot
     // whenever another second of game time has passed.
     void afterFrame();
+    // Pushes what was written to the file; false when any write has failed.
+    bool flush();
 
 private:
     class LogSink;
