@@ -1,0 +1,55 @@
+#include "game/toolkit/pool_prefab.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/assets/template.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+
+namespace {
+bool isIdle(const engine::Ref<engine::SceneObject>& copy) { return copy && !copy->activeInHierarchy(); }
+}  // namespace
+
+// resetTransform changes nothing: a copy that kept a template's authored placement would show
+// up wherever that placement puts it under the parent, so every copy starts at the origin.
+void PoolPrefab::CreatePool(engine::SceneObject* parentT, bool /*resetTransform*/) {
+    parent_ = parentT;
+    if (!prefab) return;
+    for (int i = 0; i < poolCount; ++i) {
+        // Built at the root, while active, and only then moved: the copy's components run their
+        // creation steps now even under an inactive parent, so users may set a copy up (its
+        // label, its body) before its first activation.
+        engine::SceneObject& copy = prefab->instantiate();
+        if (parentT) copy.setParent(parentT, false);
+        engine::Transform& t = copy.transform();
+        t.setLocalPosition(glm::vec3(0.0f));
+        t.setLocalScale(glm::vec3(1.0f));
+        t.setLocalRotation(glm::quat(glm::vec3(0.0f)));
+        copy.setActive(false);
+        poolList.emplace_back(copy);
+    }
+}
+
+engine::SceneObject* PoolPrefab::GetObjFromPool() {
+    if (poolList.empty()) CreatePool(nullptr, false);
+    if (engine::SceneObject* copy = firstIdleFrom(0)) return copy;
+    // Every copy is in use: one more whole fill, under the parent of the fills before it while
+    // that parent exists (a damage number refilled at the scene root would leave its canvas).
+    const std::size_t firstNew = poolList.size();
+    CreatePool(parent_.get(), false);
+    if (engine::SceneObject* copy = firstIdleFrom(firstNew)) return copy;
+    engine::log::warn("GetObjFromPool null");
+    return nullptr;
+}
+
+void PoolPrefab::DeactivatePool() {
+    for (const engine::Ref<engine::SceneObject>& copy : poolList)
+        if (copy && copy->activeInHierarchy()) copy->setActive(false);
+}
+
+engine::SceneObject* PoolPrefab::firstIdleFrom(std::size_t index) const {
+    for (; index < poolList.size(); ++index)
+        if (isIdle(poolList[index])) return poolList[index].get();
+    return nullptr;
+}

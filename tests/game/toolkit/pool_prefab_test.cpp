@@ -1,0 +1,195 @@
+// The pool on a fresh engine: which copy it hands out, where its copies live, and what state
+// they are in when a user gets one.
+
+#include "game/toolkit/pool_prefab.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/assets/template.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "tests/engine/core/journal.h"
+
+using engine::SceneObject;
+using testing::ElementsAre;
+
+namespace {
+
+class PoolPrefabTest : public enginetest::JournalTest {
+protected:
+    // Authored off the origin, scaled and turned, so a copy left unreset shows it.
+    engine::Template bullet{"Bullet", [this](SceneObject& root) {
+                                root.transform().setLocalPosition({5, 6, 7});
+                                root.transform().setLocalScale(glm::vec3(2));
+                                root.transform().setLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
+                                record(root, "bullet").recordFrameSteps = false;
+                            }};
+    PoolPrefab pool;
+
+    void SetUp() override { pool.prefab = &bullet; }
+
+    // Takes a copy and puts it to use, as a shooter would.
+    SceneObject* use() {
+        SceneObject* copy = pool.GetObjFromPool();
+        if (copy) copy->setActive(true);
+        return copy;
+    }
+};
+
+TEST_F(PoolPrefabTest, HandsOutTheSameCopyUntilItIsActivated) {
+    pool.poolCount = 2;
+    SceneObject* first = pool.GetObjFromPool();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_EQ(pool.GetObjFromPool(), first);
+
+    first->setActive(true);
+    SceneObject* second = pool.GetObjFromPool();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(scene().roots().size(), 2u);
+}
+
+TEST_F(PoolPrefabTest, ExhaustedPoolAddsAWholeFillAndStillPrefersEarlierCopies) {
+    pool.poolCount = 3;
+    SceneObject* a = use();
+    SceneObject* b = use();
+    SceneObject* c = use();
+    ASSERT_EQ(scene().roots(), (std::vector<SceneObject*>{a, b, c}));
+
+    SceneObject* d = pool.GetObjFromPool();
+    const std::vector<SceneObject*> roots = scene().roots();
+    ASSERT_EQ(roots.size(), 6u);
+    EXPECT_EQ(d, roots[3]);  // the first of the new fill
+    EXPECT_EQ(d->parent(), nullptr);
+
+    b->setActive(false);
+    EXPECT_EQ(pool.GetObjFromPool(), b);
+}
+
+TEST_F(PoolPrefabTest, RefillGoesUnderTheSameParentWhileItExists) {
+    SceneObject& panel = make("Panel");
+    pool.poolCount = 1;
+    pool.CreatePool(&panel, true);
+    SceneObject* first = use();
+    SceneObject* refill = use();
+    ASSERT_NE(refill, nullptr);
+    EXPECT_NE(refill, first);
+    EXPECT_EQ(refill->parent(), &panel);
+
+    // The panel goes with its scene and takes every copy with it: the pool finds only gone
+    // entries and starts over at the root.
+    panel.destroy();
+    frame();
+    SceneObject* fresh = pool.GetObjFromPool();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->parent(), nullptr);
+}
+
+TEST_F(PoolPrefabTest, DestroyedCopyIsSkipped) {
+    pool.poolCount = 2;
+    SceneObject* first = pool.GetObjFromPool();
+    first->destroy();  // gone at once for the pool, freed at the frame's end
+    SceneObject* next = pool.GetObjFromPool();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, first);
+    frame();
+    EXPECT_EQ(pool.GetObjFromPool(), next);
+}
+
+TEST_F(PoolPrefabTest, CopyUnderAnInactiveParentIsIdleEvenWhenSwitchedOn) {
+    SceneObject& holder = make("Holder");
+    holder.setActive(false);
+    pool.poolCount = 1;
+    pool.CreatePool(&holder, true);
+    SceneObject* copy = use();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->activeSelf());
+    EXPECT_EQ(pool.GetObjFromPool(), copy);
+
+    holder.setActive(true);
+    EXPECT_NE(pool.GetObjFromPool(), copy);
+}
+
+TEST_F(PoolPrefabTest, NoCopyToGiveWarnsEveryTime) {
+    struct Case {
+        const char* what;
+        int count;
+        bool withTemplate;
+    };
+    for (const Case& c : {Case{"no copies per fill", 0, true}, Case{"negative count", -2, true},
+                          Case{"no template", 3, false}}) {
+        SCOPED_TRACE(c.what);
+        PoolPrefab empty;
+        empty.prefab = c.withTemplate ? &bullet : nullptr;
+        empty.poolCount = c.count;
+        engine::log::Capture log;
+        EXPECT_EQ(empty.GetObjFromPool(), nullptr);
+        EXPECT_EQ(empty.GetObjFromPool(), nullptr);
+        EXPECT_THAT(log.texts(), ElementsAre("GetObjFromPool null", "GetObjFromPool null"));
+        EXPECT_EQ(log.lines().at(0).level, spdlog::level::warn);
+        EXPECT_TRUE(scene().roots().empty());
+    }
+}
+
+TEST_F(PoolPrefabTest, EveryCopyStartsAtItsParentsOriginWhateverTheFlagSays) {
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "no reset");
+        SceneObject& holder = make("Holder");
+        holder.transform().setLocalPosition({1, 2, 3});
+        PoolPrefab p;
+        p.prefab = &bullet;
+        p.poolCount = 2;
+        p.CreatePool(&holder, reset);
+        ASSERT_EQ(holder.children().size(), 2u);
+        for (SceneObject* copy : holder.children()) {
+            EXPECT_FALSE(copy->activeSelf());
+            EXPECT_EQ(copy->transform().localPosition(), glm::vec3(0));
+            EXPECT_EQ(copy->transform().localScale(), glm::vec3(1));
+            EXPECT_EQ(copy->transform().localRotation(), glm::quat(1, 0, 0, 0));
+            EXPECT_EQ(copy->transform().position(), glm::vec3(1, 2, 3));
+        }
+    }
+}
+
+// Users set a copy up (its label, its body) before activating it, so its creation steps must
+// have run by then, under an inactive parent too; its first-frame step waits for its first use.
+TEST_F(PoolPrefabTest, CopyIsCreatedBeforeItIsHandedOutAndStartsOnFirstUse) {
+    SceneObject& hidden = make("Hidden");
+    hidden.setActive(false);
+    for (SceneObject* parent : {static_cast<SceneObject*>(nullptr), &hidden}) {
+        SCOPED_TRACE(parent ? "under an inactive parent" : "at the root");
+        PoolPrefab p;
+        p.prefab = &bullet;
+        p.poolCount = 1;
+        p.CreatePool(parent, true);
+        SceneObject* copy = p.GetObjFromPool();
+        EXPECT_THAT(take(), ElementsAre("bullet.create", "bullet.enable", "bullet.disable"));
+        frame();
+        EXPECT_THAT(take(), ElementsAre());
+
+        hidden.setActive(true);
+        copy->setActive(true);
+        frame();
+        EXPECT_THAT(take(), ElementsAre("bullet.enable", "bullet.start"));
+        hidden.setActive(false);
+        take();
+    }
+}
+
+TEST_F(PoolPrefabTest, DeactivatePoolSwitchesOffOnlyCopiesInUse) {
+    SceneObject& hidden = make("Hidden");
+    hidden.setActive(false);
+    pool.poolCount = 3;
+    SceneObject* inUse = use();
+    SceneObject* idle = pool.GetObjFromPool();
+    idle->setActive(true);
+    idle->setParent(&hidden);  // switched on, but idle: its parent is off
+    pool.DeactivatePool();
+    EXPECT_FALSE(inUse->activeSelf());
+    EXPECT_TRUE(idle->activeSelf());
+}
+
+}  // namespace
