@@ -1,0 +1,86 @@
+#pragma once
+// Navigation mesh: the walkable surface of an arena, built once from a flat ground rectangle
+// and the obstacles standing on it, and the queries agents need on it (nearest point, slide
+// along the surface). Recast builds it and Detour answers the queries; neither shows here, so
+// game code sees only this interface. Main thread only: the queries share one search state.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+// The floor of the arena: a horizontal rectangle at center.y, `size` along x and z.
+struct NavGround {
+    glm::vec3 center{0.0f};
+    glm::vec2 size{0.0f};
+};
+
+// A box turned by `yaw` radians about the vertical axis.
+struct NavBox {
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};
+    float yaw = 0.0f;
+};
+
+// An upright cylinder; `base` is the centre of its bottom face.
+struct NavCylinder {
+    glm::vec3 base{0.0f};
+    float radius = 0.5f;
+    float height = 1.0f;
+};
+
+struct NavMeshSettings {
+    // The mesh keeps this far from ground edges and obstacles, so an agent's centre on the
+    // mesh means its body is clear of them.
+    float agentRadius = 0.5f;
+    // An obstacle blocks the ground below it when it reaches down into the space from the
+    // ground to this height above it; one floating higher lets agents pass beneath.
+    float agentHeight = 2.0f;
+    // Horizontal resolution of the build: edges follow obstacles to about this distance.
+    float cellSize = 0.1f;
+};
+
+struct NavArena {
+    NavGround ground;
+    std::vector<NavBox> boxes;
+    std::vector<NavCylinder> cylinders;
+    NavMeshSettings settings;
+};
+
+// A point on the mesh and the polygon it lies in; polygon 0 means "not on the mesh".
+struct NavMeshPoint {
+    glm::vec3 position{0.0f};
+    std::uint64_t polygon = 0;
+};
+
+class NavMesh {
+public:
+    // Builds the mesh. Throws NavMeshError naming the bad field or the failed step.
+    explicit NavMesh(const NavArena& arena);
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+    ~NavMesh();
+
+    // Unique for the program's run, so a holder of a NavMeshPoint can tell that the mesh it
+    // came from has been replaced, even by a new one at the same address.
+    std::uint64_t id() const { return id_; }
+
+    // The point of the mesh nearest to `p`; polygon 0 when `p` is not a finite point.
+    NavMeshPoint nearest(const glm::vec3& p) const;
+
+    // Moves from `from` (a point of this mesh) toward `to` without leaving the mesh: blocked
+    // by an edge, it slides along it. Height follows the surface; `to.y` is ignored. Made for
+    // steps of a frame: a very long one may stop short. Returns `from` when `to` is not finite.
+    NavMeshPoint slide(const NavMeshPoint& from, const glm::vec3& to) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::uint64_t id_;
+};
+
+}  // namespace engine
