@@ -1,0 +1,178 @@
+#include "engine/platform/sdl_platform.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include "engine/platform/input_sink.h"
+
+namespace engine {
+
+namespace {
+
+struct ContextKind {
+    int profile;
+    int major, minor;
+    const char* name;
+};
+constexpr ContextKind kDesktop{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "GL 3.3 core"};
+constexpr ContextKind kGles{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "GLES 3.0"};
+
+std::string sdlError() {
+    std::string e = SDL_GetError();
+    for (char& c : e)
+        if (c == '\n' || c == '\r') c = ' ';
+    return e.empty() ? "unknown SDL error" : e;
+}
+
+// SDL quietly falls back to its offscreen driver when there is no display; a window the
+// player can never see is no window, unless someone asked for that driver on purpose.
+bool hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const bool displayless = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    return !displayless || std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+bool contextIsEnough(const ContextKind& kind) {
+    const bool desktop = epoxy_is_desktop_gl();
+    if (desktop != (kind.profile != SDL_GL_CONTEXT_PROFILE_ES)) return false;
+    return epoxy_gl_version() >= kind.major * 10 + kind.minor;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::open(const WindowSettings& settings, std::string& whyNot) {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is a mouse, not a finger
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        whyNot = fmt::format("no display ({})", sdlError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform());  // from here on its destructor cleans up
+    if (!settings.hidden && !hasDisplay()) {
+        whyNot = "no display (set DISPLAY or WAYLAND_DISPLAY)";
+        return nullptr;
+    }
+
+    const ContextKind order[2] = {settings.gles ? kGles : kDesktop, settings.gles ? kDesktop : kGles};
+    std::string failures;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    for (const ContextKind& kind : order) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        p->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      settings.size.x, settings.size.y, flags);
+        if (p->window_) p->context_ = SDL_GL_CreateContext(p->window_);
+        if (p->context_ && contextIsEnough(kind)) break;
+        failures += fmt::format("{}{}: {}", failures.empty() ? "" : "; ", kind.name,
+                                p->context_ ? "too old" : sdlError());
+        if (p->context_) SDL_GL_DeleteContext(p->context_);
+        if (p->window_) SDL_DestroyWindow(p->window_);
+        p->context_ = nullptr;
+        p->window_ = nullptr;
+    }
+    if (!p->context_) {
+        whyNot = fmt::format("no GL 3.3 or GLES 3.0 context ({})", failures);
+        return nullptr;
+    }
+    // A shown window waits for the display's refresh; a hidden one has no refresh to wait for.
+    SDL_GL_SetSwapInterval(settings.hidden ? 0 : 1);
+    p->refreshSizes();
+    return p;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+bool SdlPlatform::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    return !quit_;
+}
+
+void SdlPlatform::present() { SDL_GL_SwapWindow(window_); }
+
+void SdlPlatform::refreshSizes() {
+    SDL_GetWindowSize(window_, &windowSize_.x, &windowSize_.y);
+    SDL_GL_GetDrawableSize(window_, &drawable_.x, &drawable_.y);
+}
+
+glm::vec2 SdlPlatform::mousePixels(int x, int y) const {
+    const glm::vec2 scale = windowSize_.x > 0 && windowSize_.y > 0
+                                ? glm::vec2(drawable_) / glm::vec2(windowSize_)
+                                : glm::vec2(1.0f);
+    return {x * scale.x, drawable_.y - y * scale.y};
+}
+
+int SdlPlatform::fingerSlot(std::int64_t finger, bool claim) {
+    for (int i = 0; i < kMaxFingers; ++i)
+        if (fingerDown_[i] && fingers_[i] == finger) return i;
+    if (!claim) return -1;
+    for (int i = 0; i < kMaxFingers; ++i) {
+        if (!fingerDown_[i]) {
+            fingerDown_[i] = true;
+            fingers_[i] = finger;
+            return i;
+        }
+    }
+    return -1;  // more fingers than anyone steers with: the extra ones are ignored
+}
+
+void SdlPlatform::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSizes();
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Touches also arrive as mouse events; they are handled as fingers below.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (down == mouseDown_) break;
+            mouseDown_ = down;
+            if (!sink_) break;
+            const glm::vec2 at = mousePixels(e.button.x, e.button.y);
+            if (down) sink_->pointerDown(InputSink::kMouse, at);
+            else sink_->pointerUp(InputSink::kMouse, at);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_ && sink_)
+                sink_->pointerMove(InputSink::kMouse, mousePixels(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            const int id = fingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            const glm::vec2 at{e.tfinger.x * drawable_.x, (1.0f - e.tfinger.y) * drawable_.y};
+            if (e.type == SDL_FINGERUP) fingerDown_[id] = false;
+            if (!sink_) break;
+            if (e.type == SDL_FINGERDOWN) sink_->pointerDown(id, at);
+            else if (e.type == SDL_FINGERMOTION) sink_->pointerMove(id, at);
+            else sink_->pointerUp(id, at);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace engine
