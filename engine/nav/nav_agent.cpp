@@ -1,0 +1,62 @@
+#include "engine/nav/nav_agent.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/nav/nav_mesh_surface.h"
+
+namespace engine {
+
+namespace {
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+const NavMesh* NavAgent::currentMesh() {
+    const NavMeshSurface* surface = NavMeshSurface::current();
+    return surface ? surface->mesh() : nullptr;
+}
+
+bool NavAgent::placeAt(const NavMesh& mesh, const glm::vec3& position) {
+    const NavMeshPoint p = mesh.nearest(position);
+    if (p.polygon == 0) return false;
+    point_ = p;
+    meshId_ = mesh.id();
+    writeObject();
+    return true;
+}
+
+void NavAgent::writeObject() {
+    Transform& t = transform();
+    t.setPosition(point_.position);
+    // Read back rather than keep point_: under a parent the round trip through local space
+    // may not be exact, and only a real change should count as "moved by other code".
+    written_ = t.position();
+}
+
+void NavAgent::onEnable() {
+    if (const NavMesh* mesh = currentMesh()) placeAt(*mesh, transform().position());
+}
+
+void NavAgent::move(const glm::vec3& delta) {
+    if (!isActiveAndEnabled() || !finite(delta)) return;
+    const NavMesh* mesh = currentMesh();
+    if (!mesh) {
+        if (!warnedNoMesh_) log::warn("navigation agent \"{}\" has no navigation mesh to move on", name());
+        warnedNoMesh_ = true;
+        return;
+    }
+    const glm::vec3 seen = transform().position();
+    if ((meshId_ != mesh->id() || seen != written_) && !placeAt(*mesh, seen)) return;
+    point_ = mesh->slide(point_, point_.position + delta);
+    writeObject();
+}
+
+bool NavAgent::warp(const glm::vec3& position) {
+    const NavMesh* mesh = currentMesh();
+    if (!mesh || !finite(position)) return false;
+    return placeAt(*mesh, position);
+}
+
+}  // namespace engine

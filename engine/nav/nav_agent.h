@@ -1,0 +1,51 @@
+#pragma once
+// NavAgent: keeps a scene object on the current navigation mesh (see NavMeshSurface) while
+// game code moves it by offsets.
+//
+// The agent and its object stay in step both ways:
+//   - every move or warp writes the agent's mesh point to the object's world position;
+//   - when other code has moved the object since (a parent that moved, a direct set), the
+//     next move starts from the mesh point nearest to where the object now is;
+//   - on enable, and when the mesh it stood on has been replaced, the agent places itself at
+//     the mesh point nearest to its object and writes that back.
+// The agent never turns its object: fighters face where they choose.
+// Disabled (or on an inactive object) it does nothing on move and leaves the object alone,
+// so a body can lie where it fell. With no built mesh, moves do nothing and say so once; the
+// agent places itself when a mesh turns up.
+
+#include <cstdint>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/nav/nav_mesh.h"
+
+namespace engine {
+
+class NavAgent final : public Component {
+public:
+    // Slides the agent by `delta` along the mesh surface: blocked by an obstacle or the edge
+    // of the ground, it slides along it and never leaves the mesh. The height comes from the
+    // mesh, so `delta.y` is ignored. A non-finite delta moves nothing.
+    void move(const glm::vec3& delta);
+
+    // Puts the agent and its object at the mesh point nearest to `position` (its height from
+    // the mesh), enabled or not. Returns false, and changes nothing, when there is no mesh or
+    // `position` is not a finite point.
+    bool warp(const glm::vec3& position);
+
+protected:
+    void onEnable() override;
+
+private:
+    const NavMesh* currentMesh();
+    bool placeAt(const NavMesh& mesh, const glm::vec3& position);
+    void writeObject();
+
+    NavMeshPoint point_;
+    std::uint64_t meshId_ = 0;  // the mesh point_ lies on; 0 before the agent is placed
+    glm::vec3 written_{0.0f};    // the object's position as the agent last left it
+    bool warnedNoMesh_ = false;
+};
+
+}  // namespace engine
