@@ -1,0 +1,20 @@
+#pragma once
+// AudioListener: the ears of the scene, usually on the camera. Positional sources are heard
+// from its position and facing (+Z forward, +Y up, +X to the right). The most recently
+// enabled listener is the one that hears; with none, the ears sit at the origin facing +Z.
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class AudioListener final : public Component {
+public:
+    static Ref<AudioListener> current();
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/audio/standard_clips.h"
+
+#include <array>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+float note(int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f); }
+
+Tone tone(Wave wave, float start, float length, float fromHz, float toHz, float gain, float decay,
+          float attack = 0.003f) {
+    return Tone{wave, start, length, fromHz, toHz, gain, attack, decay};
+}
+
+ClipRecipe music() {
+    constexpr float kBeat = 0.5f;
+    struct Chord {
+        int bass;
+        std::array<int, 3> arp;
+    };
+    // A minor, F, C, G: one bar each.
+    constexpr std::array<Chord, 4> kBars{{{45, {69, 72, 76}}, {41, {65, 69, 72}}, {48, {67, 72, 76}}, {43, {67, 71, 74}}}};
+    constexpr std::array<int, 8> kArpOrder{0, 1, 2, 1, 0, 1, 2, 1};
+
+    ClipRecipe r{"music", 4 * 4 * kBeat, 22050, 7, {}};
+    for (std::size_t bar = 0; bar < kBars.size(); ++bar) {
+        const float barStart = static_cast<float>(bar) * 4.0f * kBeat;
+        const Chord& chord = kBars[bar];
+        for (int beat = 0; beat < 4; ++beat) {
+            const float t = barStart + static_cast<float>(beat) * kBeat;
+            r.tones.push_back(tone(Wave::Triangle, t, 0.45f, note(chord.bass), note(chord.bass), 0.6f, 1.0f, 0.01f));
+            if (beat % 2 == 0) r.tones.push_back(tone(Wave::Sine, t, 0.15f, 120.0f, 45.0f, 0.7f, 2.0f));
+            r.tones.push_back(tone(Wave::Noise, t + kBeat / 2.0f, 0.04f, 9000.0f, 7000.0f, 0.3f, 4.0f, 0.001f));
+        }
+        for (std::size_t eighth = 0; eighth < kArpOrder.size(); ++eighth) {
+            const float t = barStart + static_cast<float>(eighth) * kBeat / 2.0f;
+            const float hz = note(chord.arp[static_cast<std::size_t>(kArpOrder[eighth])]);
+            r.tones.push_back(tone(Wave::Square, t, 0.2f, hz, hz, 0.12f, 2.0f));
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+std::vector<ClipRecipe> standardClipRecipes() {
+    std::vector<ClipRecipe> recipes;
+    recipes.push_back({"shot", 0.18f, 22050, 1,
+                       {tone(Wave::Square, 0.0f, 0.12f, 900.0f, 180.0f, 0.5f, 3.0f, 0.001f),
+                        tone(Wave::Noise, 0.0f, 0.18f, 6000.0f, 800.0f, 0.7f, 4.0f, 0.001f)}});
+    recipes.push_back({"pellet", 0.12f, 22050, 2,
+                       {tone(Wave::Noise, 0.0f, 0.08f, 8000.0f, 2000.0f, 0.8f, 3.0f, 0.001f),
+                        tone(Wave::Sine, 0.0f, 0.05f, 1400.0f, 600.0f, 0.3f, 2.0f, 0.001f)}});
+    recipes.push_back({"explosion", 1.0f, 22050, 3,
+                       {tone(Wave::Noise, 0.0f, 1.0f, 3000.0f, 120.0f, 1.0f, 2.5f, 0.002f),
+                        tone(Wave::Sine, 0.0f, 0.6f, 90.0f, 35.0f, 0.9f, 2.0f),
+                        tone(Wave::Noise, 0.0f, 0.15f, 9000.0f, 1500.0f, 0.4f, 3.0f, 0.001f)}});
+    recipes.push_back({"pickup", 0.25f, 22050, 4,
+                       {tone(Wave::Sine, 0.0f, 0.09f, note(81), note(81), 0.6f, 1.5f),
+                        tone(Wave::Sine, 0.08f, 0.17f, note(88), note(88), 0.6f, 2.0f),
+                        tone(Wave::Triangle, 0.08f, 0.17f, note(100), note(100), 0.15f, 3.0f)}});
+    recipes.push_back({"levelUp", 0.9f, 22050, 5,
+                       {tone(Wave::Triangle, 0.00f, 0.3f, note(72), note(72), 0.5f, 1.5f),
+                        tone(Wave::Triangle, 0.12f, 0.3f, note(76), note(76), 0.5f, 1.5f),
+                        tone(Wave::Triangle, 0.24f, 0.3f, note(79), note(79), 0.5f, 1.5f),
+                        tone(Wave::Triangle, 0.36f, 0.54f, note(84), note(84), 0.6f, 1.2f),
+                        tone(Wave::Square, 0.36f, 0.54f, note(60), note(60), 0.12f, 1.0f, 0.02f)}});
+    recipes.push_back({"button", 0.06f, 22050, 6,
+                       {tone(Wave::Sine, 0.0f, 0.05f, 1200.0f, 900.0f, 0.7f, 2.0f, 0.001f),
+                        tone(Wave::Triangle, 0.0f, 0.03f, 2400.0f, 2400.0f, 0.15f, 3.0f, 0.001f)}});
+    recipes.push_back(music());
+    return recipes;
+}
+
+}  // namespace engine

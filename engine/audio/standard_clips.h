@@ -1,0 +1,14 @@
+#pragma once
+// The engine's built-in sounds, as recipes: a rifle "shot", shotgun "pellet", "explosion",
+// "pickup", "levelUp" fanfare, UI "button" click and an 8-second "music" loop (120 beats a
+// minute, four bars whose notes all end inside the clip, so it repeats without a seam).
+
+#include <vector>
+
+#include "engine/audio/clip_recipe.h"
+
+namespace engine {
+
+std::vector<ClipRecipe> standardClipRecipes();
+
+}  // namespace engine

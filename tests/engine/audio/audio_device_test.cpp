@@ -1,0 +1,185 @@
+// The OpenAL backend heard for real: OpenAL Soft's wave writer records what the listener hears
+// to a WAV file. OpenAL Soft reads its driver settings once per process, at its first use, so
+// each recording runs in a fresh child process (a thread-safe death test re-runs this binary
+// for it) with the settings in its environment. Where no device opens, the tests skip.
+
+#include "engine/audio/audio.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+
+namespace fs = std::filesystem;
+using engine::Audio;
+
+namespace {
+
+struct Peaks {
+    float left = 0.0f, right = 0.0f;
+    float loudest() const { return std::max(left, right); }
+};
+
+std::uint32_t le(const std::vector<char>& b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+// Peak level per channel of a stereo WAV of 16-bit integers or 32-bit floats; none if the
+// file is missing or not such a WAV.
+bool readPeaks(const fs::path& file, Peaks& out) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
+    std::uint32_t format = 0, channels = 0, bits = 0;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::uint32_t size = le(b, at + 4, 4);
+        const std::size_t body = at + 8;
+        if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && body + 16 <= b.size()) {
+            format = le(b, body, 2);
+            channels = le(b, body + 2, 2);
+            bits = le(b, body + 14, 2);
+            if (format == 0xFFFE && body + 26 <= b.size()) format = le(b, body + 24, 2);  // extensible
+        } else if (std::memcmp(b.data() + at, "data", 4) == 0 && channels == 2) {
+            const std::size_t end = std::min(b.size(), body + size);
+            const std::size_t frame = 2 * bits / 8;
+            for (std::size_t f = body; f + frame <= end; f += frame) {
+                float s[2];
+                for (std::size_t c = 0; c < 2; ++c) {
+                    const std::size_t p = f + c * bits / 8;
+                    if (format == 3 && bits == 32) {
+                        const std::uint32_t raw = le(b, p, 4);
+                        std::memcpy(&s[c], &raw, 4);
+                    } else if (format == 1 && bits == 16) {
+                        s[c] = static_cast<float>(static_cast<std::int16_t>(le(b, p, 2))) / 32768.0f;
+                    } else {
+                        return false;
+                    }
+                }
+                out.left = std::max(out.left, std::abs(s[0]));
+                out.right = std::max(out.right, std::abs(s[1]));
+            }
+            return true;
+        }
+        at = body + size + (size & 1u);
+    }
+    return false;
+}
+
+struct Placement {
+    const char* name;
+    glm::vec3 position;  // of the source; the listener stands at the origin facing +Z
+    float spatialBlend;
+};
+
+// Scratch folder shared by the parent and its recording children (passed in the environment).
+fs::path mixFolder() {
+    if (const char* dir = std::getenv("RINGSQUAD_AUDIO_MIX_DIR")) return dir;
+    const fs::path dir = fs::temp_directory_path() / ("ringsquad-audio-mix-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ::setenv("RINGSQUAD_AUDIO_MIX_DIR", dir.c_str(), 1);
+    return dir;
+}
+
+// Child process: plays a 0.2 s tone from `p` through the wave writer into `<name>.wav`, and
+// exits 0 once it has ended (writing nothing where no device opens), 1 if it never ends.
+[[noreturn]] void record(const fs::path& dir, int index, const Placement& p) {
+    const fs::path wav = dir / (std::to_string(index) + ".wav");
+    const fs::path conf = dir / (std::to_string(index) + ".conf");
+    std::ofstream(conf) << "[wave]\nfile = " << wav.string() << "\n";
+    ::setenv("ALSOFT_DRIVERS", "wave", 1);
+    ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+    bool ended = false;
+    {
+        engine::Engine engine;
+        std::unique_ptr<Audio> audio = Audio::openDevice();
+        if (audio->isSilent()) std::exit(0);
+        engine.addSystem(*audio);
+        engine.scenes().active().create("Ears").addComponent<engine::AudioListener>();
+        engine::SceneObject& speaker = engine.scenes().active().create("Speaker");
+        speaker.transform().setPosition(p.position);
+        auto& source = speaker.addComponent<engine::AudioSource>();
+        std::vector<float> tone(8820);
+        for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(static_cast<float>(i) * 0.0627f);
+        source.setClip(std::make_shared<const engine::AudioClip>("tone", 44100, std::move(tone)));
+        source.setMinDistance(1.0f);
+        source.setMaxDistance(100.0f);
+        source.setSpatialBlend(p.spatialBlend);
+        source.play();
+        // The device plays in real time, so this waits on the real clock.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (source.isPlaying() && std::chrono::steady_clock::now() < deadline) {
+            engine.frame(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ended = !source.isPlaying();
+    }  // closing the device completes the file
+    std::exit(ended ? 0 : 1);
+}
+
+TEST(AudioDeviceTest, PositionalSourcesFadeWithDistanceAndPanToTheirSide) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Placement placements[] = {
+        {"ahead at the minimum distance", {0.0f, 0.0f, 1.0f}, 1.0f},
+        {"ahead at four times the minimum", {0.0f, 0.0f, 4.0f}, 1.0f},
+        {"flat (2D) at four times the minimum", {0.0f, 0.0f, 4.0f}, 0.0f},
+        {"twice past the maximum distance", {0.0f, 0.0f, 200.0f}, 1.0f},
+        {"to the right", {2.0f, 0.0f, 0.0f}, 1.0f},
+    };
+    const fs::path dir = mixFolder();
+    for (int i = 0; i < static_cast<int>(std::size(placements)); ++i) {
+        SCOPED_TRACE(placements[i].name);
+        EXPECT_EXIT(record(dir, i, placements[i]), testing::ExitedWithCode(0), "");
+    }
+
+    std::vector<Peaks> peaks(std::size(placements));
+    bool recorded = true;
+    for (std::size_t i = 0; i < peaks.size(); ++i) recorded = recorded && readPeaks(dir / (std::to_string(i) + ".wav"), peaks[i]);
+    fs::remove_all(dir);
+    ::unsetenv("RINGSQUAD_AUDIO_MIX_DIR");
+    if (!recorded) GTEST_SKIP() << "no OpenAL device opened with the wave writer (ALSOFT_DRIVERS=wave)";
+
+    const float reference = peaks[0].loudest();
+    ASSERT_GT(reference, 0.05f) << "the tone is heard";
+    EXPECT_NEAR(peaks[1].loudest() / reference, 0.25f, 0.03f) << "minimum distance over distance";
+    EXPECT_NEAR(peaks[2].loudest() / reference, 1.0f, 0.1f) << "a flat sound ignores distance";
+    EXPECT_NEAR(peaks[3].loudest() / reference, 0.01f, 0.003f) << "no quieter than at the maximum distance";
+    EXPECT_GT(peaks[4].right, 2.0f * peaks[4].left) << "a source on the right is heard on the right";
+}
+
+TEST(AudioDeviceTest, FallsBackToSilentWithOneLineWhenNoDeviceOpens) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+            engine::log::Capture log;
+            const std::unique_ptr<Audio> audio = Audio::openDevice();
+            const bool once = log.texts() == std::vector<std::string>{"audio: no sound device could be opened; sound is off"};
+            std::exit(audio->isSilent() && Audio::current() == audio.get() && once ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "no sound device could be opened");
+}
+
+}  // namespace
