@@ -23,8 +23,13 @@ class RectTransform;
 class SceneObject;
 }  // namespace engine
 
+class AudioPool;
+
 class NimboEngine : public engine::Component {
 public:
+    // Pools of one-shot sound sources, taken back through Delay (game/toolkit/audio_pool.h).
+    using AudioPool = ::AudioPool;
+
     // Called once when the effect completes; empty = nothing to call.
     using Action = std::function<void()>;
     using ObjectRef = engine::Ref<engine::SceneObject>;
