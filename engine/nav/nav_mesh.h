@@ -41,6 +41,8 @@ struct NavMeshSettings {
     // ground to this height above it; one floating higher lets agents pass beneath.
     float agentHeight = 2.0f;
     // Horizontal resolution of the build: edges follow obstacles to about this distance.
+    // Build time grows with the cell count, (side / cellSize)^2: an arena much wider than
+    // 50 m loads noticeably faster at 0.2.
     float cellSize = 0.1f;
 };
 
