@@ -1,0 +1,216 @@
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/asset_error.h"
+#include "engine/ui/font.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rich_text.h"
+#include "engine/ui/text_layout.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace {
+
+using engine::TextRun;
+using glm::vec2;
+using glm::vec4;
+
+const vec4 kRed{1, 0, 0, 1};
+const vec4 kGreen{0, 1, 0, 1};
+const vec4 kBlue{0, 0, 1, 1};
+const vec4 kYellow{1, 1, 0, 1};
+
+TEST(UiRichText, SplitsMarkupIntoColouredRunsAndShowsWhatItCannotReadAsWritten) {
+    const struct {
+        const char* markup;
+        std::vector<TextRun> runs;
+    } cases[] = {
+        {"", {}},
+        {"plain text", {{"plain text", std::nullopt}}},
+        {"a <color=#FF0000>red</color> b", {{"a ", std::nullopt}, {"red", kRed}, {" b", std::nullopt}}},
+        {"<color=#00ff0080>half</color>", {{"half", vec4(0, 1, 0, 128.0f / 255.0f)}}},
+        {"<color=green>Lvl 3</color>", {{"Lvl 3", kGreen}}},
+        {"<COLOR=Yellow>y</Color>", {{"y", kYellow}}},
+        {"<color=red>r<color=blue>b</color>r</color>n",
+         {{"r", kRed}, {"b", kBlue}, {"r", kRed}, {"n", std::nullopt}}},
+        {"<color=red>left open to the end", {{"left open to the end", kRed}}},
+        {"a<color=red></color>b", {{"ab", std::nullopt}}},
+        // Plain text: what is not a colour tag, or not a whole one.
+        {"<color=#12345>x", {{"<color=#12345>x", std::nullopt}}},
+        {"<color=#GG0000>x", {{"<color=#GG0000>x", std::nullopt}}},
+        {"<color=>x", {{"<color=>x", std::nullopt}}},
+        {"<color=notacolor>x</color>", {{"<color=notacolor>x</color>", std::nullopt}}},
+        {"</color>x", {{"</color>x", std::nullopt}}},
+        {"<b>bold</b>", {{"<b>bold</b>", std::nullopt}}},
+        {"<color=red", {{"<color=red", std::nullopt}}},
+        {"a < b > c", {{"a < b > c", std::nullopt}}},
+        {"<color=red>r</color></color>", {{"r", kRed}, {"</color>", std::nullopt}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        EXPECT_EQ(engine::parseRichText(c.markup), c.runs);
+    }
+}
+
+TEST(UiRichText, KnowsTheCommonColourNames) {
+    const struct {
+        const char* name;
+        vec4 color;
+    } cases[] = {
+        {"red", kRed},          {"green", kGreen},       {"blue", kBlue},    {"yellow", kYellow},
+        {"white", vec4(1)},     {"black", {0, 0, 0, 1}}, {"cyan", {0, 1, 1, 1}}, {"magenta", {1, 0, 1, 1}},
+        {"orange", {1, 128.0f / 255, 0, 1}}, {"grey", {128.0f / 255, 128.0f / 255, 128.0f / 255, 1}},
+        {"gray", {128.0f / 255, 128.0f / 255, 128.0f / 255, 1}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::parseColor(c.name), c.color) << c.name;
+}
+
+class UiText : public ::testing::Test {
+protected:
+    static std::shared_ptr<const engine::Font> font() {
+        static const std::shared_ptr<const engine::Font> f = engine::Font::load(uitest::kFontPath);
+        return f;
+    }
+    std::vector<engine::GlyphQuad> layout(const std::string& markup, engine::TextStyle style, vec2 box) {
+        std::vector<engine::GlyphQuad> out;
+        engine::layoutText(*font(), engine::parseRichText(markup), style, box, out);
+        return out;
+    }
+    static engine::TextStyle style(engine::HorizontalAlign h = engine::HorizontalAlign::Left,
+                                   engine::VerticalAlign v = engine::VerticalAlign::Top, bool wrap = true) {
+        return {40.0f, h, v, wrap};
+    }
+};
+
+TEST_F(UiText, BakesAnAtlasWithEveryGlyphInIt) {
+    const engine::Font& f = *font();
+    EXPECT_GT(f.ascent(), 0.0f);
+    EXPECT_LT(f.descent(), 0.0f);
+    ASSERT_EQ(f.atlas().size(), static_cast<std::size_t>(f.atlasSize().x) * f.atlasSize().y);
+    EXPECT_TRUE(std::any_of(f.atlas().begin(), f.atlas().end(), [](std::uint8_t b) { return b > 200; }));
+    for (char32_t c : {U'A', U'g', U'?', U'0', U'\u00e9'}) {
+        const engine::Font::Glyph& g = f.glyph(c);
+        EXPECT_GT(g.advance, 0.0f);
+        EXPECT_LT(g.uvMin.x, g.uvMax.x);
+        EXPECT_LT(g.uvMin.y, g.uvMax.y);
+        EXPECT_GE(g.uvMin.x, 0.0f);
+        EXPECT_LE(g.uvMax.y, 1.0f);
+    }
+}
+
+TEST_F(UiText, AFontFileThatCannotBeReadStopsWithItsName) {
+    const std::string notFont = testing::TempDir() + "not_a_font.ttf";
+    std::ofstream(notFont) << "hello";
+    const std::string missing = testing::TempDir() + "missing.ttf";
+    for (const std::string& path : {missing, notFont}) {
+        try {
+            engine::Font::load(path);
+            ADD_FAILURE() << path << " loaded";
+        } catch (const engine::AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
+    std::remove(notFont.c_str());
+}
+
+TEST_F(UiText, GlyphsTakeTheColourOfTheirRun) {
+    const auto glyphs = layout("ab<color=red>cd</color>ef", style(), {1000, 100});
+    ASSERT_EQ(glyphs.size(), 6u);
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        EXPECT_EQ(glyphs[i].color, i == 2 || i == 3 ? std::optional(kRed) : std::nullopt) << i;
+    for (std::size_t i = 1; i < glyphs.size(); ++i) EXPECT_GT(glyphs[i].min.x, glyphs[i - 1].min.x) << "left to right";
+}
+
+TEST_F(UiText, BreaksLinesAtNewlinesAndBeforeWordsThatWouldCrossTheEdge) {
+    const auto oneLine = layout("one two three", style(), {10000, 100});
+    ASSERT_EQ(oneLine.size(), 11u);
+    const float twoWords = oneLine[5].max.x;  // the last 'o' of "two"
+    const auto wrapped = layout("one two three", style(), {twoWords + 1.0f, 100});
+    ASSERT_EQ(wrapped.size(), 11u);
+    EXPECT_EQ(wrapped[5].min.y, oneLine[5].min.y) << "\"one two\" fits on the first line";
+    EXPECT_LT(wrapped[6].max.y, wrapped[0].min.y) << "\"three\" goes below";
+    EXPECT_LT(wrapped[6].min.x, 5.0f) << "and starts the line";
+
+    const auto noWrap = layout("one two three", style(engine::HorizontalAlign::Left, engine::VerticalAlign::Top, false),
+                               {twoWords + 1.0f, 100});
+    EXPECT_EQ(noWrap[10].min.y, noWrap[0].min.y) << "without wrapping the text overflows on one line";
+
+    const auto lines = layout("a\nb", style(), {10000, 100});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_LT(lines[1].max.y, lines[0].min.y);
+
+    const float w = layout("W", style(), {10000, 100})[0].max.x;
+    const auto word = layout("WWWWWWWW", style(), {w * 2.5f, 100});
+    ASSERT_EQ(word.size(), 8u);
+    for (const auto& g : word) EXPECT_LE(g.max.x, w * 2.5f + 0.5f) << "a word wider than the box breaks inside";
+    EXPECT_LT(word[7].max.y, word[0].min.y);
+}
+
+TEST_F(UiText, AlignsEachLineAndTheBlockInTheBox) {
+    using H = engine::HorizontalAlign;
+    using V = engine::VerticalAlign;
+    const vec2 box{1000, 600};
+    const float size = 40.0f;
+    const struct {
+        H h;
+        V v;
+        float xLo, xHi, yLo, yHi;  // where the whole text must lie
+    } cases[] = {
+        {H::Left, V::Top, 0, 200, box.y - size, box.y},
+        {H::Right, V::Bottom, box.x - 200, box.x, 0, size},
+        {H::Center, V::Middle, 400, 600, (box.y - size) / 2, (box.y + size) / 2},
+    };
+    for (const auto& c : cases) {
+        const auto glyphs = layout("Hig", style(c.h, c.v), box);
+        ASSERT_EQ(glyphs.size(), 3u);
+        for (const auto& g : glyphs) {
+            EXPECT_GE(g.min.x, c.xLo);
+            EXPECT_LE(g.max.x, c.xHi);
+            EXPECT_GE(g.min.y, c.yLo - 0.5f);
+            EXPECT_LE(g.max.y, c.yHi + 0.5f);
+        }
+    }
+    const float left = layout("Hig", style(H::Left), box)[0].min.x;
+    const float centred = layout("Hig", style(H::Center), box)[0].min.x;
+    const float right = layout("Hig", style(H::Right), box)[0].min.x;
+    EXPECT_NEAR(centred - left, (right - left) / 2, 1e-3f) << "centred: half the room on each side";
+}
+
+TEST_F(UiText, CharactersTheAtlasLacksAndBrokenUtf8ShowAsAQuestionMark) {
+    const auto question = layout("?", style(), {1000, 100});
+    ASSERT_EQ(question.size(), 1u);
+    const auto odd = layout("\xE2\x82\xAC \xFF \xC3", style(), {1000, 100});  // euro sign, stray bytes
+    ASSERT_EQ(odd.size(), 3u);
+    for (const auto& g : odd) EXPECT_EQ(g.uvMin, question[0].uvMin);
+    const auto accented = layout("\xC3\xA9", style(), {1000, 100});  // e acute is in the atlas
+    ASSERT_EQ(accented.size(), 1u);
+    EXPECT_NE(accented[0].uvMin, question[0].uvMin);
+}
+
+TEST_F(UiText, NoTextForAFontSizeThatIsNotPositive) {
+    for (float s : {0.0f, -10.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        engine::TextStyle st = style();
+        st.fontSize = s;
+        EXPECT_TRUE(layout("abc", st, {100, 100}).empty()) << s;
+    }
+}
+
+class UiLabel : public uitest::UiTest {};
+
+TEST_F(UiLabel, TaggedRunsKeepTheirColourUnderTheLabelsAlpha) {
+    engine::Label& label = make("Label").addComponent<engine::Label>();
+    label.font = engine::Font::load(uitest::kFontPath);
+    label.color = {0, 0, 1, 0.5f};
+    label.setText("a<color=#FF0000>b</color>");
+    const auto& glyphs = label.glyphs({500, 100});
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_EQ(label.colorOf(glyphs[0]), vec4(0, 0, 1, 0.5f));
+    EXPECT_EQ(label.colorOf(glyphs[1]), vec4(1, 0, 0, 0.5f));
+}
+
+}  // namespace
