@@ -58,7 +58,8 @@ public:
     void setLayerWeight(int layer, float weight);
     float getLayerWeight(int layer) const;
 
-    // Playback speed, 0 or more. At 0 nothing moves: no state time, no fade, no transition.
+    // Playback speed, 0 or more (anything else reads as 0). At 0 nothing moves: no state
+    // time, no fade, no transition, and the pose stays as it was; triggers wait for play.
     void setSpeed(float speed);
     float speed() const { return speed_; }
 
