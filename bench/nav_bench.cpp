@@ -82,7 +82,9 @@ void BM_NavAgentsStep(benchmark::State& state) {
         state.SetComplexityN(count);
         state.counters["allocs_per_step"] =
             benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-        if (allocations != 0) state.SkipWithError("a steady-state step allocated");
+        // A label rather than SkipWithError: this benchmark library crashes reporting the
+        // complexity of a family with a failed run.
+        if (allocations != 0) state.SetLabel("FAULT: a steady-state step allocated");
     }
     dtAllocSetCustom(nullptr, nullptr);
 }
