@@ -15,6 +15,8 @@
 //
 // A pressed element that is destroyed or disabled meanwhile simply hears nothing more; a
 // press outside the window hits nothing.
+//
+// It listens to one input from construction to destruction, so it must go before the input.
 
 #include <array>
 

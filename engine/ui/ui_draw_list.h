@@ -1,7 +1,8 @@
 #pragma once
 // UI draw list: everything the enabled canvases show this frame, as textured quads in screen
-// pixels (origin bottom-left, y up), back to front. The renderer draws it as is: two
-// triangles per quad, premultiplied by nothing, blended over the 3D scene in list order.
+// pixels (origin bottom-left, y up), back to front. The renderer draws it as is, over the 3D
+// scene in list order: two triangles per quad, colours with straight (not premultiplied)
+// alpha, blended source-alpha over one-minus-source-alpha, no depth test.
 //
 // Each quad's four vertices come bottom-left, bottom-right, top-right, top-left. Texture
 // coordinates put (0, 0) at the top-left of the picture (its first row) and (1, 1) at the
