@@ -1,0 +1,33 @@
+#pragma once
+// Mesh: triangles on the CPU (positions and normals, indexed). Meshes are immutable once made
+// and shared through std::shared_ptr; the renderer uploads each one to the GPU the first time
+// it draws it. Front faces wind counter-clockwise about their outward normal.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+struct Vertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+};
+
+class Mesh {
+public:
+    Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
+
+    const std::string& name() const { return name_; }
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& indices() const { return indices_; }
+
+private:
+    std::string name_;
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+};
+
+}  // namespace engine
