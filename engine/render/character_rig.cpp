@@ -1,0 +1,107 @@
+#include "engine/render/character_rig.h"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "engine/anim/animator.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kBoneNames[kBoneCount] = {"Hips", "Torso", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"};
+
+std::size_t index(Bone b) { return static_cast<std::size_t>(b); }
+
+}  // namespace
+
+Bone RigDefinition::parent(Bone b) {
+    switch (b) {
+        case Bone::Head:
+        case Bone::LeftArm:
+        case Bone::RightArm:
+            return Bone::Torso;
+        default:
+            return Bone::Hips;
+    }
+}
+
+const RigDefinition& RigDefinition::soldier() {
+    static const RigDefinition rig = [] {
+        RigDefinition d;
+        d.materialCount = 3;
+        d.joints[index(Bone::Hips)] = {0.0f, 0.0f, 0.0f};
+        d.joints[index(Bone::Torso)] = {0.0f, 0.05f, 0.0f};
+        d.joints[index(Bone::Head)] = {0.0f, 0.55f, 0.0f};
+        d.joints[index(Bone::LeftArm)] = {-0.3f, 0.52f, 0.0f};
+        d.joints[index(Bone::RightArm)] = {0.3f, 0.52f, 0.0f};
+        d.joints[index(Bone::LeftLeg)] = {-0.12f, -0.05f, 0.0f};
+        d.joints[index(Bone::RightLeg)] = {0.12f, -0.05f, 0.0f};
+        const meshes::MeshPtr& box = meshes::box();
+        const meshes::MeshPtr& capsule = meshes::capsule();
+        d.parts = {
+            {Bone::Hips, box, {0.0f, 0.0f, 0.0f}, {0.42f, 0.2f, 0.26f}, 0},
+            {Bone::Torso, box, {0.0f, 0.28f, 0.0f}, {0.5f, 0.5f, 0.3f}, 0},
+            {Bone::Head, box, {0.0f, 0.17f, 0.0f}, {0.3f, 0.32f, 0.3f}, 1},
+            {Bone::LeftArm, capsule, {0.0f, -0.26f, 0.0f}, {0.14f, 0.28f, 0.14f}, 0},
+            {Bone::RightArm, capsule, {0.0f, -0.26f, 0.0f}, {0.14f, 0.28f, 0.14f}, 0},
+            {Bone::RightArm, box, {0.0f, -0.5f, 0.2f}, {0.08f, 0.12f, 0.55f}, 2},
+            {Bone::LeftLeg, capsule, {0.0f, -0.45f, 0.0f}, {0.17f, 0.45f, 0.17f}, 0},
+            {Bone::RightLeg, capsule, {0.0f, -0.45f, 0.0f}, {0.17f, 0.45f, 0.17f}, 0},
+        };
+        return d;
+    }();
+    return rig;
+}
+
+CharacterRig& CharacterRig::build(SceneObject& root, const RigDefinition& definition,
+                                  std::span<const std::shared_ptr<Material>> materials) {
+    if (materials.size() < static_cast<std::size_t>(definition.materialCount))
+        throw std::invalid_argument(fmt::format("rig for {} needs {} materials, got {}", root.name(),
+                                                definition.materialCount, materials.size()));
+    for (const RigPart& part : definition.parts)
+        if (part.material < 0 || part.material >= definition.materialCount || !materials[part.material])
+            throw std::invalid_argument(fmt::format("rig for {}: part of bone {} has no material {}", root.name(),
+                                                    kBoneNames[index(part.bone)], part.material));
+
+    CharacterRig& rig = root.addComponent<CharacterRig>();
+    rig.joints_ = definition.joints;
+    // Parents first: the hips, then the torso, then the rest.
+    for (Bone b : {Bone::Hips, Bone::Torso, Bone::Head, Bone::LeftArm, Bone::RightArm, Bone::LeftLeg, Bone::RightLeg}) {
+        SceneObject& above = b == Bone::Hips ? root : *rig.bone(RigDefinition::parent(b));
+        SceneObject& bone = above.createChild(kBoneNames[index(b)]);
+        rig.bones_[index(b)] = Ref<SceneObject>(bone);
+    }
+    for (const RigPart& part : definition.parts) {
+        SceneObject& o = rig.bone(part.bone)->createChild(fmt::format("{}Part", kBoneNames[index(part.bone)]));
+        o.transform().setLocalPosition(part.offset);
+        o.transform().setLocalScale(part.size);
+        o.addComponent<MeshRenderer>(part.mesh, materials[part.material]);
+    }
+    rig.apply(rig.pose);
+    return rig;
+}
+
+void CharacterRig::onStart() { animator_ = Ref<Animator>(object().getComponent<Animator>()); }
+
+void CharacterRig::onLateUpdate() { apply(animator_ ? animator_->pose() : pose); }
+
+void CharacterRig::apply(const Pose& p) {
+    // A standing crowd keeps its pose frame after frame: leave their transforms' caches be.
+    if (appliedOnce_ && p == applied_) return;
+    for (int i = 0; i < kBoneCount; ++i) {
+        SceneObject* bone = bones_[i].get();
+        if (!bone) continue;
+        glm::vec3 at = joints_[i];
+        if (static_cast<Bone>(i) == Bone::Hips) at.y = p.hipsHeight;
+        bone->transform().setLocalPosition(at);
+        bone->transform().setLocalRotation(p.rotation(static_cast<Bone>(i)));
+    }
+    applied_ = p;
+    appliedOnce_ = true;
+}
+
+}  // namespace engine

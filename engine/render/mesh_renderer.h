@@ -1,0 +1,45 @@
+#pragma once
+// MeshRenderer: draws its object's mesh with a material. While enabled (and with both a mesh
+// and a material) it sits in the render world's batch for its mesh and shader, so a thousand
+// soldiers of one mesh cost one draw, not a thousand.
+
+#include <memory>
+
+#include "engine/render/material.h"
+#include "engine/render/meshes.h"
+#include "engine/render/render_world.h"
+
+namespace engine {
+
+class MeshRenderer final : public RenderComponent {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(meshes::MeshPtr mesh, std::shared_ptr<Material> material);
+
+    const meshes::MeshPtr& mesh() const { return mesh_; }
+    void setMesh(meshes::MeshPtr mesh);
+
+    // The material as given, possibly shared with many renderers: changing it shows on all.
+    const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
+    void setSharedMaterial(std::shared_ptr<Material> material);
+    // This renderer's own material, copied from the shared one the first time it is asked
+    // for, so changing it (a hit flash) changes this object only. Without a material, a
+    // default Lit one.
+    Material& material();
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    void join();
+    void leave();
+
+    meshes::MeshPtr mesh_;
+    std::shared_ptr<Material> material_;
+    bool ownMaterial_ = false;
+    bool live_ = false;
+    RenderWorld::Batch* batch_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/render/character_rig.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/anim_graph.h"
+#include "engine/anim/animator.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_world.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using engine::Bone;
+using engine::CharacterRig;
+using engine::Material;
+using engine::RigDefinition;
+
+class RenderRig : public testsupport::EngineTest {
+protected:
+    engine::RenderWorld world;
+    std::vector<std::shared_ptr<Material>> materials{Material::create(engine::Shader::Lit, {0, 0.4f, 0, 1}),
+                                                     Material::create(engine::Shader::Lit, {1, 0.8f, 0.6f, 1}),
+                                                     Material::create(engine::Shader::Lit, {0.1f, 0.1f, 0.1f, 1})};
+    engine::SceneObject& soldier = make("Soldier");
+};
+
+TEST_F(RenderRig, BuildsABoneTreeWithItsPartsAsBatchedRenderers) {
+    CharacterRig& rig = CharacterRig::build(soldier, RigDefinition::soldier(), materials);
+    ASSERT_NE(rig.bone(Bone::Head), nullptr);
+    EXPECT_EQ(rig.bone(Bone::Hips)->parent(), &soldier);
+    EXPECT_EQ(rig.bone(Bone::Head)->parent(), rig.bone(Bone::Torso));
+    EXPECT_EQ(rig.bone(Bone::RightArm)->parent(), rig.bone(Bone::Torso));
+    EXPECT_EQ(rig.bone(Bone::LeftLeg)->parent(), rig.bone(Bone::Hips));
+    EXPECT_EQ(rig.bone(Bone::Head)->getComponentInChildren<engine::MeshRenderer>()->sharedMaterial(), materials[1]);
+
+    // Standing in the rest pose: feet near the ground, head on top, about 1.9 tall.
+    float low = 1e9f, high = -1e9f;
+    int parts = 0;
+    for (const auto& b : world.batches()) {
+        for (const engine::MeshRenderer* r : b->renderers.items()) {
+            ++parts;
+            for (const engine::Vertex& v : r->mesh()->vertices()) {
+                const float y = (r->transform().localToWorld() * glm::vec4(v.position, 1.0f)).y;
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+        }
+    }
+    EXPECT_EQ(parts, static_cast<int>(RigDefinition::soldier().parts.size()));
+    EXPECT_NEAR(low, 0.0f, 0.1f);
+    EXPECT_NEAR(high, 1.9f, 0.1f);
+    EXPECT_EQ(world.batches().size(), 2u) << "boxes and capsules";
+}
+
+TEST_F(RenderRig, MissingMaterialsStopTheBuildBeforeAnythingIsMade) {
+    const std::vector<std::shared_ptr<Material>> two(materials.begin(), materials.begin() + 2);
+    EXPECT_THROW(CharacterRig::build(soldier, RigDefinition::soldier(), two), std::invalid_argument);
+    EXPECT_TRUE(soldier.children().empty());
+    EXPECT_EQ(soldier.getComponent<CharacterRig>(), nullptr);
+}
+
+// Without an Animator the rig shows its own pose; a positive pitch swings a hanging arm back
+// (towards -Z) and lowering the hips lowers everything on them.
+TEST_F(RenderRig, TheRigsOwnPoseMovesTheBones) {
+    CharacterRig& rig = CharacterRig::build(soldier, RigDefinition::soldier(), materials);
+    rig.pose[Bone::RightArm].x = 1.0f;
+    rig.pose.hipsHeight = 0.5f;
+    frame();
+    const glm::vec3 shoulder = rig.bone(Bone::RightArm)->transform().position();
+    const glm::vec3 hand = rig.bone(Bone::RightArm)->transform().localToWorld() * glm::vec4(0, -0.5f, 0, 1);
+    EXPECT_LT(hand.z, shoulder.z - 0.3f);
+    EXPECT_NEAR(rig.bone(Bone::Hips)->transform().position().y, 0.5f, 1e-5f);
+}
+
+// With an Animator, its pose wins: the fighter's attack swings the arms, the rig follows.
+TEST_F(RenderRig, AnAnimatorsPoseDrivesTheRig) {
+    CharacterRig& rig = CharacterRig::build(soldier, RigDefinition::soldier(), materials);
+    auto& animator = soldier.addComponent<engine::Animator>(engine::AnimGraph::build(engine::AnimatorController::fighter()));
+    rig.pose[Bone::Head].y = 1.0f;  // ignored: the animator poses the rig
+    animator.setTrigger("attack");
+    frames(8);
+    const engine::Pose& pose = animator.pose();
+    ASSERT_NE(pose[Bone::RightArm], glm::vec3(0.0f)) << "the attack clip moves the arm";
+    for (int b = 0; b < engine::kBoneCount; ++b) {
+        const glm::quat expected = pose.rotation(static_cast<Bone>(b));
+        const glm::quat actual = rig.bone(static_cast<Bone>(b))->transform().localRotation();
+        EXPECT_NEAR(glm::abs(glm::dot(expected, actual)), 1.0f, 1e-5f) << "bone " << b;
+    }
+}
+
+}  // namespace
