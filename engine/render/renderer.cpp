@@ -1,0 +1,472 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/scene_object.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/render/camera.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_world.h"
+#include "engine/render/trail_renderer.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // The cofactor matrix keeps normals square to their faces under uneven scale (rig parts).
+    mat3 m = mat3(model);
+    vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
+    vWorld = world.xyz;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 fragColor;
+void main() {
+#ifdef UNLIT
+    fragColor = vColor;
+#else
+    vec3 base = vColor.rgb;
+#ifdef GROUND
+    // Lines on every second world unit, about a pixel and a half wide at any distance.
+    vec2 cell = vWorld.xz * 0.5;
+    vec2 dist = abs(fract(cell + 0.5) - 0.5) / max(fwidth(cell), vec2(1e-4));
+    float line = 1.0 - clamp(min(dist.x, dist.y) - 0.75, 0.0, 1.0);
+    base = mix(base, base * 0.7, line);
+#endif
+    float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
+    fragColor = vec4(base * (uAmbient + uLightColor * diffuse), 1.0);
+#endif
+}
+)";
+
+// Soft discs on quads spanned by two world axes: flat on the ground for shadows, facing the
+// camera for particles.
+const char* const kDiscVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uAxisX;
+uniform vec3 uAxisY;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 p = aCentreSize.xyz + (uAxisX * aCorner.x + uAxisY * aCorner.y) * aCentreSize.w;
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(p, 1.0);
+}
+)";
+
+const char* const kDiscFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    if (r >= 1.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
+}
+)";
+
+const char* const kRibbonVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aEdge;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+out float vEdge;
+void main() {
+    vColor = aColor;
+    vEdge = aEdge;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kRibbonFragment = R"(
+in vec4 vColor;
+in float vEdge;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - vEdge * vEdge));
+}
+)";
+
+constexpr GLsizei kInstanceFloats = 20;  // model matrix, colour
+constexpr GLsizei kInstanceBytes = kInstanceFloats * sizeof(float);
+constexpr GLsizei kDiscFloats = 8;  // centre and radius, colour
+constexpr GLsizei kRibbonFloats = 8;  // position, colour, edge
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+};
+
+// Grows a GL buffer to hold `bytes` and fills it; orphaning the old storage first lets the
+// driver keep drawing from last frame's copy instead of waiting for it.
+void upload(GLenum target, GLuint buffer, GLsizeiptr& capacity, const void* data, GLsizeiptr bytes) {
+    glBindBuffer(target, buffer);
+    if (bytes > capacity) capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
+    glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(target, 0, bytes, data);
+}
+
+struct Uniforms {
+    GLint viewProjection, toLight, lightColor, ambient;
+    explicit Uniforms(const GlProgram& p)
+        : viewProjection(p.uniform("uViewProjection")),
+          toLight(p.uniform("uToLight")),
+          lightColor(p.uniform("uLightColor")),
+          ambient(p.uniform("uAmbient")) {}
+};
+
+}  // namespace
+
+struct Renderer::Gl {
+    GlProgram lit{"Lit", kMeshVertex, kMeshFragment};
+    GlProgram ground{"Ground", kMeshVertex, kMeshFragment, "#define GROUND\n"};
+    GlProgram unlit{"Unlit", kMeshVertex, kMeshFragment, "#define UNLIT\n"};
+    GlProgram disc{"Disc", kDiscVertex, kDiscFragment};
+    GlProgram ribbon{"Ribbon", kRibbonVertex, kRibbonFragment};
+    Uniforms litU{lit}, groundU{ground}, unlitU{unlit};
+    GLint discViewProjection = disc.uniform("uViewProjection");
+    GLint discAxisX = disc.uniform("uAxisX");
+    GLint discAxisY = disc.uniform("uAxisY");
+    GLint ribbonViewProjection = ribbon.uniform("uViewProjection");
+
+    // Per world batch (batches are only ever appended): its GPU mesh (a copy of the handles:
+    // `meshes` may grow) and this frame's place in the instance buffer.
+    std::vector<GpuMesh> batchMesh;
+    std::vector<std::size_t> batchFirst;
+    std::vector<GLsizei> batchCount;
+    std::vector<std::pair<meshes::MeshPtr, GpuMesh>> meshes;
+
+    GLuint instanceVbo = 0;
+    GLsizeiptr instanceCapacity = 0;
+    std::vector<float> instances;
+
+    GLuint discVao = 0, cornerVbo = 0, discVbo = 0;
+    GLsizeiptr discCapacity = 0;
+    std::vector<float> discs;
+
+    GLuint ribbonVao = 0, ribbonVbo = 0, ribbonEbo = 0;
+    GLsizeiptr ribbonCapacity = 0, ribbonIndexCapacity = 0;
+    std::vector<float> ribbonVertices;
+    std::vector<std::uint32_t> ribbonIndices;
+
+    Gl() {
+        glGenBuffers(1, &instanceVbo);
+
+        const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
+        glGenVertexArrays(1, &discVao);
+        glBindVertexArray(discVao);
+        glGenBuffers(1, &cornerVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glGenBuffers(1, &discVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, discVbo);
+        for (GLuint a = 1; a <= 2; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+
+        glGenVertexArrays(1, &ribbonVao);
+        glBindVertexArray(ribbonVao);
+        glGenBuffers(1, &ribbonVbo);
+        glGenBuffers(1, &ribbonEbo);
+        glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ribbonEbo);
+        constexpr GLsizei stride = kRibbonFloats * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+        glBindVertexArray(0);
+    }
+
+    ~Gl() {
+        for (auto& [mesh, gpu] : meshes) {
+            glDeleteVertexArrays(1, &gpu.vao);
+            glDeleteBuffers(1, &gpu.vbo);
+            glDeleteBuffers(1, &gpu.ebo);
+        }
+        const GLuint buffers[] = {instanceVbo, cornerVbo, discVbo, ribbonVbo, ribbonEbo};
+        glDeleteBuffers(5, buffers);
+        const GLuint arrays[] = {discVao, ribbonVao};
+        glDeleteVertexArrays(2, arrays);
+    }
+
+    GpuMesh gpuMesh(const meshes::MeshPtr& mesh) {
+        for (const auto& [m, gpu] : meshes)
+            if (m == mesh) return gpu;
+        GpuMesh gpu;
+        glGenVertexArrays(1, &gpu.vao);
+        glBindVertexArray(gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices().size() * sizeof(Vertex)),
+                     mesh->vertices().data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glGenBuffers(1, &gpu.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices().size() * sizeof(std::uint32_t)),
+                     mesh->indices().data(), GL_STATIC_DRAW);
+        for (GLuint a = 2; a <= 6; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        gpu.indexCount = static_cast<GLsizei>(mesh->indices().size());
+        meshes.emplace_back(mesh, gpu);
+        return gpu;
+    }
+
+    // Points the bound mesh's per-instance attributes at instance `first` of the buffer.
+    void pointInstances(std::size_t first) const {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const std::size_t base = first * kInstanceBytes;
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceBytes,
+                                  reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, kInstanceBytes, reinterpret_cast<void*>(base + 16 * sizeof(float)));
+    }
+
+    void pointDiscs(std::size_t first) const {
+        glBindBuffer(GL_ARRAY_BUFFER, discVbo);
+        constexpr GLsizei stride = kDiscFloats * sizeof(float);
+        const std::size_t base = first * stride;
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 4 * sizeof(float)));
+    }
+};
+
+Renderer::Renderer(RenderWorld& world) : world_(world), gl_(std::make_unique<Gl>()) {}
+
+Renderer::~Renderer() = default;
+
+namespace {
+
+// Destroyed this frame: still listed until the frame's destruction step, but no longer shown.
+bool gone(const Component& c) { return c.object().isDestroyed(); }
+
+void pushDisc(std::vector<float>& out, const glm::vec3& centre, float radius, const glm::vec4& color) {
+    out.insert(out.end(), {centre.x, centre.y, centre.z, radius, color.r, color.g, color.b, color.a});
+}
+
+void pushRibbonVertex(std::vector<float>& out, const glm::vec3& p, const glm::vec4& color, float edge) {
+    out.insert(out.end(), {p.x, p.y, p.z, color.r, color.g, color.b, color.a, edge});
+}
+
+}  // namespace
+
+void Renderer::render() {
+    stats_ = {};
+    Gl& gl = *gl_;
+    const glm::ivec2 size = world_.screenSize();
+    glViewport(0, 0, size.x, size.y);
+    const Camera* camera = world_.mainCamera();
+    const glm::vec4 background = camera ? camera->backgroundColor : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearColor(background.r, background.g, background.b, background.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera || size.x <= 0 || size.y <= 0) return;
+
+    const glm::mat4 viewProjection = camera->projectionMatrix() * camera->viewMatrix();
+    const glm::vec3 eye = camera->transform().position();
+    const glm::quat eyeRotation = camera->transform().rotation();
+    const DirectionalLight* light = world_.light();
+    const glm::vec3 toLight = light ? -light->direction() : glm::normalize(glm::vec3(-0.3f, 1.0f, -0.45f));
+    const glm::vec3 lightColor = light ? light->color * light->intensity : glm::vec3(0.9f);
+    const glm::vec3 ambient = light ? light->ambient : glm::vec3(0.38f, 0.4f, 0.46f);
+
+    // Every instance of every batch into one buffer, uploaded once.
+    const auto& batches = world_.batches();
+    while (gl.batchMesh.size() < batches.size()) gl.batchMesh.push_back(gl.gpuMesh(batches[gl.batchMesh.size()]->mesh));
+    gl.batchFirst.resize(batches.size());
+    gl.batchCount.resize(batches.size());
+    gl.instances.clear();
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        gl.batchFirst[b] = gl.instances.size() / kInstanceFloats;
+        for (const MeshRenderer* r : batches[b]->renderers.items()) {
+            if (gone(*r)) continue;
+            const glm::mat4& m = r->transform().localToWorld();
+            const float* f = glm::value_ptr(m);
+            gl.instances.insert(gl.instances.end(), f, f + 16);
+            const glm::vec4& c = r->sharedMaterial()->mainColor();
+            gl.instances.insert(gl.instances.end(), {c.r, c.g, c.b, c.a});
+        }
+        gl.batchCount[b] = static_cast<GLsizei>(gl.instances.size() / kInstanceFloats - gl.batchFirst[b]);
+    }
+    upload(GL_ARRAY_BUFFER, gl.instanceVbo, gl.instanceCapacity, gl.instances.data(),
+           static_cast<GLsizeiptr>(gl.instances.size() * sizeof(float)));
+
+    auto useMeshProgram = [&](const GlProgram& p, const Uniforms& u) {
+        glUseProgram(p.id());
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(u.lightColor, 1, glm::value_ptr(lightColor));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
+    };
+    auto drawBatches = [&](Shader shader, const GlProgram& p, const Uniforms& u) {
+        bool programSet = false;
+        for (std::size_t b = 0; b < batches.size(); ++b) {
+            const RenderWorld::Batch& batch = *batches[b];
+            const GLsizei count = gl.batchCount[b];
+            if (batch.shader != shader || count == 0) continue;
+            if (!programSet) useMeshProgram(p, u);
+            programSet = true;
+            const GpuMesh& mesh = gl.batchMesh[b];
+            glBindVertexArray(mesh.vao);
+            if (instancing_) {
+                gl.pointInstances(gl.batchFirst[b]);
+                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
+                ++stats_.drawCalls;
+            } else {
+                for (GLsizei i = 0; i < count; ++i) {
+                    gl.pointInstances(gl.batchFirst[b] + static_cast<std::size_t>(i));
+                    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+                    ++stats_.drawCalls;
+                }
+            }
+            stats_.instances += count;
+        }
+    };
+
+    // Opaque surfaces. Faces wind counter-clockwise about their outward normals in world
+    // space; the view's mirror (the camera looks along +Z) shows them clockwise on screen.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    drawBatches(Shader::Ground, gl.ground, gl.groundU);
+    drawBatches(Shader::Lit, gl.lit, gl.litU);
+
+    // Everything after this blends over the opaque scene without hiding what is behind it.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+
+    // Shadows and particles share one buffer: shadows first.
+    gl.discs.clear();
+    for (const BlobShadow* s : world_.shadows()) {
+        if (gone(*s)) continue;
+        const glm::vec3 p = s->transform().position();
+        const float fade = std::clamp(1.0f - p.y / BlobShadow::kFadeHeight, 0.0f, 1.0f);
+        if (fade > 0.0f) pushDisc(gl.discs, {p.x, 0.02f, p.z}, s->radius, {0.0f, 0.0f, 0.0f, s->opacity * fade});
+    }
+    const std::size_t shadowCount = gl.discs.size() / kDiscFloats;
+    for (const ParticleSystem* ps : world_.particleSystems()) {
+        if (gone(*ps)) continue;
+        for (const ParticleSystem::Particle& p : ps->particles()) pushDisc(gl.discs, p.position, ps->sizeOf(p), ps->colorOf(p));
+    }
+    const std::size_t particleCount = gl.discs.size() / kDiscFloats - shadowCount;
+    upload(GL_ARRAY_BUFFER, gl.discVbo, gl.discCapacity, gl.discs.data(), static_cast<GLsizeiptr>(gl.discs.size() * sizeof(float)));
+
+    auto drawDiscs = [&](std::size_t first, std::size_t count, const glm::vec3& axisX, const glm::vec3& axisY) {
+        if (count == 0) return;
+        glUseProgram(gl.disc.id());
+        glUniformMatrix4fv(gl.discViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(gl.discAxisX, 1, glm::value_ptr(axisX));
+        glUniform3fv(gl.discAxisY, 1, glm::value_ptr(axisY));
+        glBindVertexArray(gl.discVao);
+        gl.pointDiscs(first);
+        glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(count));
+        ++stats_.drawCalls;
+    };
+    drawDiscs(0, shadowCount, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+
+    drawBatches(Shader::Unlit, gl.unlit, gl.unlitU);
+
+    // Trails: strips facing the camera, thinning and fading with the age of their points.
+    gl.ribbonVertices.clear();
+    gl.ribbonIndices.clear();
+    for (const TrailRenderer* t : world_.trails()) {
+        if (gone(*t)) continue;
+        const int kept = t->pointCount();
+        const glm::vec3 head = t->transform().position();
+        const bool headIsNew = kept == 0 || glm::distance(head, t->point(kept - 1)) > 1e-4f;
+        const int n = kept + (headIsNew ? 1 : 0);
+        if (n < 2) continue;
+        auto pointAt = [&](int i) { return i < kept ? t->point(i) : head; };
+        const auto first = static_cast<std::uint32_t>(gl.ribbonVertices.size() / kRibbonFloats);
+        for (int i = 0; i < n; ++i) {
+            const glm::vec3 p = pointAt(i);
+            const glm::vec3 along = pointAt(std::min(i + 1, n - 1)) - pointAt(std::max(i - 1, 0));
+            glm::vec3 side = glm::cross(along, eye - p);
+            const float len = glm::length(side);
+            side = len > 1e-6f ? side / len : glm::vec3(1.0f, 0.0f, 0.0f);
+            const float life = i < kept ? 1.0f - t->pointAge(i) : 1.0f;
+            const glm::vec3 offset = side * (0.5f * t->width * life);
+            const glm::vec4 color(glm::vec3(t->color), t->color.a * life);
+            pushRibbonVertex(gl.ribbonVertices, p - offset, color, -1.0f);
+            pushRibbonVertex(gl.ribbonVertices, p + offset, color, 1.0f);
+        }
+        for (int i = 0; i + 1 < n; ++i) {
+            const std::uint32_t a = first + 2 * static_cast<std::uint32_t>(i);
+            gl.ribbonIndices.insert(gl.ribbonIndices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+        }
+    }
+    if (!gl.ribbonIndices.empty()) {
+        glBindVertexArray(gl.ribbonVao);
+        upload(GL_ARRAY_BUFFER, gl.ribbonVbo, gl.ribbonCapacity, gl.ribbonVertices.data(),
+               static_cast<GLsizeiptr>(gl.ribbonVertices.size() * sizeof(float)));
+        upload(GL_ELEMENT_ARRAY_BUFFER, gl.ribbonEbo, gl.ribbonIndexCapacity, gl.ribbonIndices.data(),
+               static_cast<GLsizeiptr>(gl.ribbonIndices.size() * sizeof(std::uint32_t)));
+        glUseProgram(gl.ribbon.id());
+        glUniformMatrix4fv(gl.ribbonViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gl.ribbonIndices.size()), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+
+    drawDiscs(shadowCount, particleCount, eyeRotation * glm::vec3(1.0f, 0.0f, 0.0f), eyeRotation * glm::vec3(0.0f, 1.0f, 0.0f));
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+}  // namespace engine

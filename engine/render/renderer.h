@@ -1,0 +1,46 @@
+#pragma once
+// Renderer: the GL forward renderer, run as the engine's render step. Each frame it draws the
+// render world through its main camera in this order:
+//   1. opaque batches (Lit, Ground): one instanced draw per mesh and shader, every instance's
+//      matrix and colour uploaded together in one buffer
+//   2. blob shadows, 3. blended batches (Unlit), 4. trails, 5. particles
+// and leaves the frame in the back buffer for the platform to present (or a screenshot to read).
+// It must be made, used and destroyed with its GL context current; GL stays out of this header.
+
+#include <memory>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+class RenderWorld;
+
+class Renderer final : public System {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int instances = 0;  // mesh instances drawn
+    };
+
+    // Compiles the shaders; a driver that rejects them throws std::runtime_error saying why.
+    explicit Renderer(RenderWorld& world);
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer() override;
+
+    void render() override;
+
+    const Stats& lastFrame() const { return stats_; }
+    // Off: one draw per object, the way a renderer without instancing works; the measure the
+    // batching is judged against (bench/render_bench.cpp).
+    void setInstancing(bool on) { instancing_ = on; }
+
+private:
+    struct Gl;
+    RenderWorld& world_;
+    std::unique_ptr<Gl> gl_;
+    Stats stats_;
+    bool instancing_ = true;
+};
+
+}  // namespace engine
