@@ -59,10 +59,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(const WindowSettings& settings, s
     }
 
     const ContextKind order[2] = {settings.gles ? kGles : kDesktop, settings.gles ? kDesktop : kGles};
-    std::string failures;
+    std::string failures[2];
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    for (const ContextKind& kind : order) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ContextKind& kind = order[attempt];
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
@@ -73,15 +74,18 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(const WindowSettings& settings, s
                                       settings.size.x, settings.size.y, flags);
         if (p->window_) p->context_ = SDL_GL_CreateContext(p->window_);
         if (p->context_ && contextIsEnough(kind)) break;
-        failures += fmt::format("{}{}: {}", failures.empty() ? "" : "; ", kind.name,
-                                p->context_ ? "too old" : sdlError());
+        failures[attempt] = p->context_ ? fmt::format("{} is too old", kind.name) : sdlError();
         if (p->context_) SDL_GL_DeleteContext(p->context_);
         if (p->window_) SDL_DestroyWindow(p->window_);
         p->context_ = nullptr;
         p->window_ = nullptr;
     }
     if (!p->context_) {
-        whyNot = fmt::format("no GL 3.3 or GLES 3.0 context ({})", failures);
+        // Both attempts usually fail for one reason (a driver without GL): say it once.
+        const std::string why = failures[0] == failures[1]
+                                    ? failures[0]
+                                    : fmt::format("{}: {}; {}: {}", order[0].name, failures[0], order[1].name, failures[1]);
+        whyNot = fmt::format("no GL 3.3 or GLES 3.0 context ({})", why);
         return nullptr;
     }
     // A shown window waits for the display's refresh; a hidden one has no refresh to wait for.
