@@ -18,6 +18,9 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
+#include "engine/ui/ui_draw_list.h"
 
 namespace engine {
 
@@ -126,6 +129,34 @@ void main() {
 }
 )";
 
+// The UI: quads in screen pixels, stretched over the framebuffer from the size the canvases
+// laid out for. Font quads take their alpha from the atlas's coverage byte.
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+uniform int uCoverage;
+out vec4 fragColor;
+void main() {
+    float a = uCoverage != 0 ? texture(uAtlas, vUv).r : 1.0;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
 constexpr GLsizei kInstanceFloats = 20;  // model matrix, colour
 constexpr GLsizei kInstanceBytes = kInstanceFloats * sizeof(float);
 constexpr GLsizei kDiscFloats = 8;  // centre and radius, colour
@@ -167,6 +198,9 @@ struct Renderer::Gl {
     GLint discAxisX = disc.uniform("uAxisX");
     GLint discAxisY = disc.uniform("uAxisY");
     GLint ribbonViewProjection = ribbon.uniform("uViewProjection");
+    GlProgram ui{"Ui", kUiVertex, kUiFragment};
+    GLint uiScreen = ui.uniform("uScreen");
+    GLint uiCoverage = ui.uniform("uCoverage");
 
     // Per world batch (batches are only ever appended): its GPU mesh (a copy of the handles:
     // `meshes` may grow) and this frame's place in the instance buffer.
@@ -187,6 +221,17 @@ struct Renderer::Gl {
     GLsizeiptr ribbonCapacity = 0, ribbonIndexCapacity = 0;
     std::vector<float> ribbonVertices;
     std::vector<std::uint32_t> ribbonIndices;
+
+    UiDrawList uiList;
+    GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
+    GLsizeiptr uiCapacity = 0;
+    std::size_t uiQuadIndices = 0;  // quads the index buffer covers
+    struct Atlas {
+        const Font* font;
+        const std::uint8_t* pixels;  // tells a font freed and another made at its address apart
+        GLuint texture;
+    };
+    std::vector<Atlas> atlases;
 
     Gl() {
         glGenBuffers(1, &instanceVbo);
@@ -219,6 +264,19 @@ struct Renderer::Gl {
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+
+        glGenVertexArrays(1, &uiVao);
+        glBindVertexArray(uiVao);
+        glGenBuffers(1, &uiVbo);
+        glGenBuffers(1, &uiEbo);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
         glBindVertexArray(0);
     }
 
@@ -228,10 +286,76 @@ struct Renderer::Gl {
             glDeleteBuffers(1, &gpu.vbo);
             glDeleteBuffers(1, &gpu.ebo);
         }
-        const GLuint buffers[] = {instanceVbo, cornerVbo, discVbo, ribbonVbo, ribbonEbo};
-        glDeleteBuffers(5, buffers);
-        const GLuint arrays[] = {discVao, ribbonVao};
-        glDeleteVertexArrays(2, arrays);
+        for (const Atlas& a : atlases) glDeleteTextures(1, &a.texture);
+        const GLuint buffers[] = {instanceVbo, cornerVbo, discVbo, ribbonVbo, ribbonEbo, uiVbo, uiEbo};
+        glDeleteBuffers(7, buffers);
+        const GLuint arrays[] = {discVao, ribbonVao, uiVao};
+        glDeleteVertexArrays(3, arrays);
+    }
+
+    // The font's atlas as a one-channel texture, uploaded the first time it is drawn.
+    GLuint atlasTexture(const Font& font) {
+        Atlas* slot = nullptr;
+        for (Atlas& a : atlases) {
+            if (a.font != &font) continue;
+            if (a.pixels == font.atlas().data()) return a.texture;
+            slot = &a;  // that font is gone and a new one has its address: replace its atlas
+        }
+        if (!slot) {
+            atlases.push_back({&font, nullptr, 0});
+            slot = &atlases.back();
+            glGenTextures(1, &slot->texture);
+        }
+        slot->pixels = font.atlas().data();
+        glBindTexture(GL_TEXTURE_2D, slot->texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // First row first: the draw list's (0, 0) is the atlas's top-left.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasSize().x, font.atlasSize().y, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font.atlas().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return slot->texture;
+    }
+
+    void drawUi(Stats& stats) {
+        uiList.build();
+        const std::size_t quads = uiList.quadCount();
+        if (quads == 0) return;
+        glBindVertexArray(uiVao);
+        upload(GL_ARRAY_BUFFER, uiVbo, uiCapacity, uiList.vertices().data(),
+               static_cast<GLsizeiptr>(uiList.vertices().size() * sizeof(UiVertex)));
+        if (quads > uiQuadIndices) {
+            // The same two triangles for every quad: written again only when there are more quads.
+            uiQuadIndices = std::max(quads, uiQuadIndices * 2);
+            std::vector<std::uint32_t> indices;
+            indices.reserve(uiQuadIndices * 6);
+            for (std::uint32_t q = 0; q < uiQuadIndices; ++q) {
+                const std::uint32_t v = q * 4;  // bottom-left, bottom-right, top-right, top-left
+                indices.insert(indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+            }
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                         indices.data(), GL_STATIC_DRAW);
+        }
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(ui.id());
+        const glm::vec2 screen = Canvas::screenSize();
+        glUniform2f(uiScreen, screen.x, screen.y);
+        glActiveTexture(GL_TEXTURE0);
+        for (const UiBatch& b : uiList.batches()) {
+            // Sprites have no pictures to sample yet: they show as quads of their colour.
+            glUniform1i(uiCoverage, b.font ? 1 : 0);
+            if (b.font) glBindTexture(GL_TEXTURE_2D, atlasTexture(*b.font));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::size_t>(b.firstQuad) * 6 * sizeof(std::uint32_t)));
+            ++stats.drawCalls;
+        }
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
     }
 
     GpuMesh gpuMesh(const meshes::MeshPtr& mesh) {
@@ -302,7 +426,6 @@ void pushRibbonVertex(std::vector<float>& out, const glm::vec3& p, const glm::ve
 
 void Renderer::render() {
     stats_ = {};
-    Gl& gl = *gl_;
     const glm::ivec2 size = world_.screenSize();
     glViewport(0, 0, size.x, size.y);
     const Camera* camera = world_.mainCamera();
@@ -310,11 +433,16 @@ void Renderer::render() {
     glClearColor(background.r, background.g, background.b, background.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera || size.x <= 0 || size.y <= 0) return;
+    if (size.x <= 0 || size.y <= 0) return;  // a minimised window
+    if (camera) drawScene(*camera);
+    gl_->drawUi(stats_);
+}
 
-    const glm::mat4 viewProjection = camera->projectionMatrix() * camera->viewMatrix();
-    const glm::vec3 eye = camera->transform().position();
-    const glm::quat eyeRotation = camera->transform().rotation();
+void Renderer::drawScene(const Camera& camera) {
+    Gl& gl = *gl_;
+    const glm::mat4 viewProjection = camera.projectionMatrix() * camera.viewMatrix();
+    const glm::vec3 eye = camera.transform().position();
+    const glm::quat eyeRotation = camera.transform().rotation();
     const DirectionalLight* light = world_.light();
     const glm::vec3 toLight = light ? -light->direction() : glm::normalize(glm::vec3(-0.3f, 1.0f, -0.45f));
     const glm::vec3 lightColor = light ? light->color * light->intensity : glm::vec3(0.9f);

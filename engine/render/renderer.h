@@ -4,6 +4,7 @@
 //   1. opaque batches (Lit, Ground): one instanced draw per mesh and shader, every instance's
 //      matrix and colour uploaded together in one buffer
 //   2. blob shadows, 3. blended batches (Unlit), 4. trails, 5. particles
+//   6. the UI's draw list (engine/ui) over all of it, with or without a camera
 // and leaves the frame in the back buffer for the platform to present (or a screenshot to read).
 // It must be made, used and destroyed with its GL context current; GL stays out of this header.
 
@@ -13,6 +14,7 @@
 
 namespace engine {
 
+class Camera;
 class RenderWorld;
 
 class Renderer final : public System {
@@ -37,6 +39,8 @@ public:
 
 private:
     struct Gl;
+    void drawScene(const Camera& camera);
+
     RenderWorld& world_;
     std::unique_ptr<Gl> gl_;
     Stats stats_;

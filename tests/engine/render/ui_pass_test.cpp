@@ -1,0 +1,111 @@
+// The UI's draw list on screen, over the 3D scene.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/font.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "tests/engine/render/gl_fixture.h"
+
+namespace {
+
+using engine::SceneObject;
+
+class RenderUi : public testsupport::GlTest {
+protected:
+    std::unique_ptr<engine::Input> input;
+    SceneObject* canvas = nullptr;
+
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped()) return;
+        // As the program does: the UI lays out for the framebuffer's pixels.
+        input = std::make_unique<engine::Input>(engine, glm::vec2(world.screenSize()));
+        canvas = &make("Canvas");
+        canvas->addComponent<engine::CanvasScaler>();
+        canvas->addComponent<engine::Canvas>();
+    }
+    void TearDown() override {
+        GlTest::TearDown();
+        input.reset();
+    }
+
+    // A rectangle of `size` reference units centred `at` units from the screen's centre.
+    SceneObject& element(glm::vec2 at, glm::vec2 size) {
+        SceneObject& o = canvas->createChild("Element");
+        auto& r = o.addComponent<engine::RectTransform>();
+        r.anchoredPosition = at;
+        r.sizeDelta = size;
+        return o;
+    }
+    engine::Image& image(glm::vec2 at, glm::vec2 size, glm::vec4 color) {
+        engine::Image& i = element(at, size).addComponent<engine::Image>();
+        i.color = color;
+        return i;
+    }
+    // A point given in reference units from the centre, in framebuffer pixels.
+    glm::ivec2 px(glm::vec2 units) const {
+        const glm::vec2 scale = glm::vec2(world.screenSize()) / glm::vec2(1080.0f, 1920.0f);
+        return glm::ivec2(glm::vec2(world.screenSize()) * 0.5f + units * scale);
+    }
+};
+
+TEST_F(RenderUi, ImagesAndFillsDrawOverTheSceneWithStraightAlpha) {
+    engine::Camera& cam = camera({0, 0, -5}, {0, 0, 0});
+    cam.backgroundColor = {0, 0, 0, 1};
+    make("Cube").addComponent<engine::MeshRenderer>(engine::meshes::box(),
+                                                    engine::Material::create(engine::Shader::Unlit, {1, 0, 0, 1}));
+    image({0, 0}, {200, 200}, {0, 0, 1, 1});
+    engine::Image& bar = image({0, -700}, {800, 100}, {1, 1, 1, 1});
+    bar.fillMethod = engine::Image::FillMethod::Horizontal;
+    bar.setFillAmount(0.5f);
+    image({0, 700}, {400, 100}, {0, 1, 0, 0.5f});
+
+    const engine::Screenshot s = shot();
+    auto at = [&](glm::vec2 units) { return s.at(px(units).x, px(units).y); };
+    EXPECT_EQ(at({0, 0}), glm::u8vec4(0, 0, 255, 255)) << "the image over the cube";
+    EXPECT_EQ(at({150, 0}), glm::u8vec4(255, 0, 0, 255)) << "the cube beside it";
+    EXPECT_EQ(at({-300, -700}), glm::u8vec4(255)) << "the filled half of the bar";
+    EXPECT_EQ(at({300, -700}), glm::u8vec4(0, 0, 0, 255)) << "its empty half";
+    const glm::u8vec4 half = at({0, 700});
+    EXPECT_NEAR(half.g, 128, 2);
+    EXPECT_EQ(half.r, 0);
+}
+
+// Text samples the font's atlas the right way up: an "L" has its stem on the left and its
+// foot at the bottom, so a flipped or mirrored atlas shows. With no camera the UI still draws.
+TEST_F(RenderUi, TextIsDrawnFromTheFontAtlasTheRightWayUp) {
+    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+    engine::Label& label = element({0, 0}, {1000, 1000}).addComponent<engine::Label>();
+    label.font = engine::Font::load(path);
+    label.style.fontSize = 800.0f;
+    label.setText("L");
+
+    const engine::Screenshot s = shot();
+    glm::ivec2 lo(s.size()), hi(-1);
+    for (int y = 0; y < s.size().y; ++y) {
+        for (int x = 0; x < s.size().x; ++x) {
+            if (s.at(x, y).r < 200) continue;
+            lo = glm::min(lo, glm::ivec2(x, y));
+            hi = glm::max(hi, glm::ivec2(x, y));
+        }
+    }
+    ASSERT_GT(hi.x - lo.x, 40) << "a large glyph was drawn";
+    ASSERT_GT(hi.y - lo.y, 60);
+    const int in = 3;  // pixels in from the box's edges
+    EXPECT_GT(s.at(lo.x + in, hi.y - in).r, 200) << "the top of the stem";
+    EXPECT_GT(s.at(hi.x - in, lo.y + in).r, 200) << "the end of the foot";
+    EXPECT_EQ(s.at(hi.x - in, hi.y - in).r, 0) << "nothing at the top right";
+    EXPECT_EQ(s.at(0, 0), glm::u8vec4(0, 0, 0, 255));
+}
+
+}  // namespace
