@@ -10,7 +10,12 @@ SceneObject& Template::instantiate(SceneObject* parent) const {
     Engine& e = Engine::get();
     e.beginCreationBatch();
     SceneObject& root = parent ? parent->createChild(name_) : e.scenes().active().create(name_);
-    if (build_) build_(root);
+    try {
+        if (build_) build_(root);
+    } catch (...) {
+        e.abandonCreationBatch();
+        throw;
+    }
     e.endCreationBatch();
     return root;
 }

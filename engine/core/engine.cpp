@@ -115,6 +115,10 @@ void Engine::activate(Component& c) {
     if (!c.started_) queueStart(c);
 }
 
+void Engine::abandonCreationBatch() {
+    if (--batchDepth_ == 0) batch_.clear();
+}
+
 void Engine::endCreationBatch() {
     if (--batchDepth_ > 0) return;
     std::vector<Ref<Component>> batch = std::move(batch_);

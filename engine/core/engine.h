@@ -52,6 +52,9 @@ public:
     // all created before any of them starts. Batches nest.
     void beginCreationBatch() { ++batchDepth_; }
     void endCreationBatch();
+    // Closes a batch whose building threw: its components are left uncreated (they would run
+    // against a half-built tree), and later components are created as usual.
+    void abandonCreationBatch();
 
 private:
     friend class SceneObject;

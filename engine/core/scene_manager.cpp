@@ -55,7 +55,12 @@ bool SceneManager::replace(int index) {
     open_.push_back(std::make_unique<Scene>(entry.name, index));
     Scene& scene = *open_.back();
     engine_.beginCreationBatch();
-    entry.builder(scene);
+    try {
+        entry.builder(scene);
+    } catch (...) {
+        engine_.abandonCreationBatch();
+        throw;
+    }
     engine_.endCreationBatch();
     loaded.raise(scene);
     return true;

@@ -255,3 +255,19 @@ TEST_F(SceneLoadTest, LoadAskedForWhileALoadCompletesWaitsForTheNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneLoadTest, ABuilderThatThrowsLeavesLaterObjectsWorking) {
+    engine.scenes().add(2, "Broken", [this](Scene& s) {
+        record(s.create("half"), "half");
+        throw std::runtime_error("broken arena");
+    });
+    EXPECT_THROW(engine.scenes().load(2), std::runtime_error);
+    journal.clear();
+    // After the failed load, an object made outside any load is created at once, as always.
+    record(make("later"), "later").recordFrameSteps = false;
+    EXPECT_THAT(journal, ElementsAre("later.create", "later.enable"));
+}
+
+}  // namespace
