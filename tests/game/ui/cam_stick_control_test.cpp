@@ -1,0 +1,137 @@
+#include "game/ui/cam_stick_control.h"
+
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "game/core/event_manager.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using glm::vec3;
+
+class CamStickControlTest : public testsupport::EngineTest {
+protected:
+    const vec3 kStart{1, 2, 3};
+    const vec3 kGap{0, 20, -10};
+    CamStickControl* rig = nullptr;
+    engine::SceneObject* stick = nullptr;
+    engine::SceneObject* camera = nullptr;
+
+    void SetUp() override {
+        CamStickControl::AimPos = kStart;
+        CamStickControl::AimRot = glm::quat(1, 0, 0, 0);
+        stick = &make("Stick");
+        stick->transform().setPosition(kStart);
+        stick->transform().setRotation(glm::angleAxis(1.0f, vec3(0, 1, 0)));
+        camera = &stick->createChild("Camera");
+        camera->transform().setLocalPosition(kGap);
+        camera->addComponent<engine::Camera>();
+        rig = &stick->addComponent<CamStickControl>();
+        rig->onCameraShake(0.0f);  // the shake time is shared: none left over from another test
+    }
+    void TearDown() override { EventManager::onCameraShake.clear(); }
+
+    vec3 rigPosition() const { return stick->transform().position(); }
+};
+
+TEST_F(CamStickControlTest, FindsItsCameraAndKeepsItsAuthoredOffsetAsTheAim) {
+    EXPECT_EQ(CamStickControl::Cam.get(), camera->getComponent<engine::Camera>());
+    EXPECT_EQ(rig->camT.get(), camera);
+    EXPECT_EQ(CamStickControl::AimGap, kGap);
+    EXPECT_EQ(rig->moveGap, kGap);
+    EXPECT_EQ(rig->movePos, kStart);
+}
+
+TEST_F(CamStickControlTest, GlidesAShareOfTheRemainingGapEachFrame) {
+    const struct {
+        float dt;
+        std::vector<float> x;  // rig x after each frame, aiming 10 units to the right
+    } cases[] = {
+        {0.1f, {6.0f, 8.5f, 9.75f}},  // half the gap, then half of the rest
+        {0.2f, {11.0f, 11.0f}},       // the share clamps to all of it
+        {0.25f, {11.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dt);
+        rig->movePos = kStart;
+        CamStickControl::AimPos = kStart + vec3(10, 0, 0);
+        for (float x : c.x) {
+            frame(c.dt);
+            EXPECT_NEAR(rigPosition().x, x, 1e-4f);
+            EXPECT_NEAR(rigPosition().y, kStart.y, 1e-5f);
+        }
+    }
+}
+
+TEST_F(CamStickControlTest, TurnsTowardTheAimedRotationAndEasesTheCameraOffset) {
+    frame(0.01f);
+    EXPECT_NEAR(std::abs(glm::dot(stick->transform().rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-6f)
+        << "the authored rotation gives way to world axes at the first late frame";
+
+    const glm::quat quarterTurn = glm::angleAxis(glm::radians(90.0f), vec3(0, 1, 0));
+    CamStickControl::AimRot = quarterTurn;
+    frame(0.1f);
+    const glm::quat half = glm::angleAxis(glm::radians(45.0f), vec3(0, 1, 0));
+    EXPECT_NEAR(std::abs(glm::dot(stick->transform().rotation(), half)), 1.0f, 1e-6f);
+    frame(0.25f);
+    EXPECT_NEAR(std::abs(glm::dot(stick->transform().rotation(), quarterTurn)), 1.0f, 1e-6f);
+
+    CamStickControl::AimGap = kGap + vec3(0, 0, 10);
+    frame(0.1f);  // the gap closes at 1 per second
+    EXPECT_NEAR(camera->transform().localPosition().z, kGap.z + 1.0f, 1e-4f);
+    EXPECT_EQ(camera->transform().localPosition().y, kGap.y);
+}
+
+TEST_F(CamStickControlTest, AShakeJittersTheRigInsideItsRadiusForMagnitudeTenthsOfASecond) {
+    const auto shakingFrames = [&] {
+        int n = 0;
+        for (int i = 0; i < 100; ++i) {
+            frame();
+            const float off = glm::length(rigPosition() - rig->movePos);
+            EXPECT_LE(off, 0.1f + 1e-5f);
+            if (off == 0.0f) return n;
+            ++n;
+        }
+        return n;
+    };
+    EventManager::Fire_onCameraShake(3.0f);
+    EXPECT_EQ(shakingFrames(), 20) << "0.3 s of 1/64 s frames";
+    EXPECT_EQ(rig->movePos, kStart) << "the shake never feeds the smoothing";
+
+    EventManager::Fire_onCameraShake(2.0f);
+    frames(3);
+    EventManager::Fire_onCameraShake(5.0f);  // replaces what is left rather than adding to it
+    EXPECT_EQ(shakingFrames(), 32);
+
+    for (float none : {0.0f, -1.0f}) {
+        EventManager::Fire_onCameraShake(1.0f);
+        frame();
+        EventManager::Fire_onCameraShake(none);
+        EXPECT_EQ(shakingFrames(), 0) << none;
+    }
+}
+
+TEST_F(CamStickControlTest, WithTimeStoppedTheRigStandsAndAShakeDoesNotRunOut) {
+    CamStickControl::AimPos = kStart + vec3(10, 0, 0);
+    EventManager::Fire_onCameraShake(0.1f);
+    engine.time().setTimeScale(0.0f);
+    for (int i = 0; i < 50; ++i) {
+        frame();
+        ASSERT_EQ(rig->movePos, kStart);
+        ASSERT_GT(glm::length(rig->shakeVector), 0.0f);
+    }
+}
+
+TEST_F(CamStickControlTest, ARigDestroyedOnItsOwnIsNoLongerCalledByTheHub) {
+    stick->destroy();
+    frame();
+    EXPECT_TRUE(EventManager::onCameraShake.empty());
+    EventManager::Fire_onCameraShake(1.0f);
+}
+
+}  // namespace
