@@ -48,6 +48,11 @@ bool contextIsEnough(const ContextKind& kind) {
 std::unique_ptr<SdlPlatform> SdlPlatform::open(const WindowSettings& settings, std::string& whyNot) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // a mouse is a mouse, not a finger
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // With no XDG_RUNTIME_DIR no Wayland compositor can be reached, and libwayland says so on
+    // stderr while SDL probes for one; skip the probe, so the one line about the display is ours.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("XDG_RUNTIME_DIR")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         whyNot = fmt::format("no display ({})", sdlError());
         return nullptr;
