@@ -11,7 +11,13 @@
 #include "app/scenes.h"
 #include "app/trace.h"
 #include "engine/assets/resources.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/platform/platform.h"
+#include "engine/render/render_world.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screenshot.h"
 #include "game/core/scene_index.h"
 
 namespace fs = std::filesystem;
@@ -52,15 +58,6 @@ GameApp::GameApp(AppOptions options)
     // frame count is undefined.
     if (!std::isfinite(seconds) || seconds < 0.0)
         throw StartupError(fmt::format("run length {} is not a number of seconds", seconds));
-    if (seconds <= 0.0 && options_.frames <= 0) seconds = kDefaultHeadlessSeconds;
-    frameLimit_ = options_.frames;
-    if (frameLimit_ <= 0) {
-        const double framesForSeconds = std::ceil(seconds / kHeadlessFrame - 1e-6);
-        // A run longer than the frame counter can count is simply not limited by time.
-        constexpr long kMost = std::numeric_limits<long>::max();
-        frameLimit_ = framesForSeconds < static_cast<double>(kMost) ? static_cast<long>(framesForSeconds) : kMost;
-    }
-
     engine::Resources::setRoot(usableAssetsDir(options_.assetsDir) / "Resources");
     if (!options_.traceFile.empty()) {
         try {
@@ -69,6 +66,23 @@ GameApp::GameApp(AppOptions options)
             throw StartupError(e.what());
         }
     }
+    // The window opens once everything it could fail on first has been checked.
+    renderWorld_ = std::make_unique<engine::RenderWorld>();
+    if (!options_.headless) openWindow();
+    // A window runs until it is closed; a screenshot is of the first frame unless told which.
+    if (seconds <= 0.0 && options_.frames <= 0) {
+        if (!options_.screenshotFile.empty()) options_.frames = 1;
+        else if (options_.headless) seconds = kDefaultHeadlessSeconds;
+        else seconds = std::numeric_limits<double>::infinity();  // until the window closes
+    }
+    frameLimit_ = options_.frames;
+    if (frameLimit_ <= 0) {
+        const double framesForSeconds = std::ceil(seconds / kHeadlessFrame - 1e-6);
+        // A run longer than the frame counter can count is simply not limited by time.
+        constexpr long kMost = std::numeric_limits<long>::max();
+        frameLimit_ = framesForSeconds < static_cast<double>(kMost) ? static_cast<long>(framesForSeconds) : kMost;
+    }
+
     if (options_.printSceneLoads)
         engine_.scenes().loaded.add(engine::Delegate<const engine::Scene&>::of<&GameApp::onSceneLoaded>(this));
 
@@ -80,6 +94,40 @@ GameApp::~GameApp() {
     // Unload while the trace still listens, so the last scene's destroy steps are traced.
     engine_.scenes().unloadAll();
     trace_.reset();
+    if (renderer_) engine_.removeSystem(*renderer_);
+    renderer_.reset();  // while its GL context (the platform's) is still there
+}
+
+void GameApp::openWindow() {
+    engine::WindowSettings settings;
+    settings.hidden = !options_.screenshotFile.empty();
+    platform_ = engine::Platform::open(settings);
+    if (platform_->hasGraphics()) {
+        try {
+            renderer_ = std::make_unique<engine::Renderer>(*renderWorld_);
+            engine_.addSystem(*renderer_);
+        } catch (const std::runtime_error& e) {
+            engine::log::warn("no renderer: {}; running headless", e.what());
+            platform_ = engine::Platform::headless();
+        }
+    }
+    if (!renderer_) {
+        // Platform::open has said why; a screenshot cannot be taken of nothing.
+        if (!options_.screenshotFile.empty()) throw StartupError("--screenshot needs a GL context, and none can be made here");
+        platform_.reset();
+        options_.headless = true;
+    }
+    lastFrame_ = std::chrono::steady_clock::now();
+}
+
+float GameApp::nextFrameStep() {
+    // Headless runs and screenshots step exactly, so the same seed gives the same frames; a
+    // window follows the clock (the display paces it).
+    if (!platform_ || !options_.screenshotFile.empty()) return kHeadlessFrame;
+    const auto now = std::chrono::steady_clock::now();
+    const float step = std::chrono::duration<float>(now - lastFrame_).count();
+    lastFrame_ = now;
+    return framesRun_ == 0 ? kHeadlessFrame : step;
 }
 
 void GameApp::onSceneLoaded(const engine::Scene& scene) {
@@ -90,9 +138,23 @@ void GameApp::onSceneLoaded(const engine::Scene& scene) {
 
 bool GameApp::frame() {
     if (framesRun_ >= frameLimit_) return false;
-    engine_.frame(kHeadlessFrame);
+    if (platform_) {
+        // Fingers and the mouse go to the input of the moment (none: nowhere).
+        engine::Input* input = engine::Input::current();
+        platform_->setInputSink(input);
+        if (!platform_->pumpEvents()) return false;  // the window was closed
+        const glm::ivec2 pixels = platform_->drawableSize();
+        renderWorld_->setScreenSize(pixels);
+        if (input) input->setScreenSize(pixels);
+    }
+    engine_.frame(nextFrameStep());
     ++framesRun_;
     if (trace_) trace_->afterFrame();
+    if (platform_) {
+        if (framesRun_ == frameLimit_ && !options_.screenshotFile.empty())
+            screenshotFailed_ = !engine::Screenshot::capture(platform_->drawableSize()).savePng(options_.screenshotFile);
+        platform_->present();
+    }
     return framesRun_ < frameLimit_;
 }
 
@@ -103,5 +165,6 @@ int GameApp::run(const volatile std::sig_atomic_t* stop) {
         std::fprintf(stderr, "ringsquad: writing the trace file %s failed\n", options_.traceFile.c_str());
         return 4;
     }
+    if (screenshotFailed_) return 5;  // the log has said which file
     return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The program without its command line: sets up the engine, the saved data, the resource
-// folder and the trace, then runs frames. `frame()` runs exactly one, so any host loop (a
-// terminal, a browser) can drive it.
+// folder, the trace and (unless headless) the window and renderer, then runs frames.
+// `frame()` runs exactly one, so any host loop (a terminal, a browser) can drive it.
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,11 @@
 #include "engine/prefs/prefs.h"
 
 class Trace;
+namespace engine {
+class Platform;
+class RenderWorld;
+class Renderer;
+}  // namespace engine
 
 struct AppOptions {
     bool headless = false;
@@ -22,6 +28,7 @@ struct AppOptions {
     std::string traceFile;
     std::string dataDir;    // empty: the user's data directory
     std::string assetsDir;  // empty: the assets of this build
+    std::string screenshotFile;  // non-empty: draw (hidden) up to the last frame, save it as PNG, stop
     bool printSceneLoads = true;
 };
 
@@ -41,7 +48,7 @@ public:
     explicit GameApp(AppOptions options);
     ~GameApp();
 
-    // Runs one frame; false once the run is over.
+    // Runs one frame; false once the run is over (or the window was closed).
     bool frame();
     // Runs frames until the run is over or `stop` turns non-zero; returns the exit code.
     int run(const volatile std::sig_atomic_t* stop = nullptr);
@@ -51,6 +58,8 @@ public:
 
 private:
     void onSceneLoaded(const engine::Scene& scene);
+    void openWindow();
+    float nextFrameStep();
 
     // Installs the run's store as the current one for as long as the app (or its partly
     // built members, when start-up fails) lives.
@@ -66,6 +75,13 @@ private:
     engine::Prefs prefs_;
     CurrentPrefs currentPrefs_{prefs_};
     std::unique_ptr<Trace> trace_;
+    // Kept by headless runs too, so cameras project for the UI the same way; the renderer and
+    // the platform's window exist only when the run draws.
+    std::unique_ptr<engine::RenderWorld> renderWorld_;
+    std::unique_ptr<engine::Platform> platform_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    std::chrono::steady_clock::time_point lastFrame_;
+    bool screenshotFailed_ = false;
     long framesRun_ = 0;
     long frameLimit_ = 0;
 };
