@@ -123,11 +123,12 @@ const MeshPtr& box() {
 
 const MeshPtr& capsule() {
     static const MeshPtr mesh = [] {
-        std::vector<FlatBuilder::Ring> profile = cap(0.5f, -0.5f, -1.0f, 3);
-        std::vector<FlatBuilder::Ring> top = cap(0.5f, 0.5f, 1.0f, 3);
+        // Few facets: a crowd is thousands of these (four limbs a soldier).
+        std::vector<FlatBuilder::Ring> profile = cap(0.5f, -0.5f, -1.0f, 2);
+        std::vector<FlatBuilder::Ring> top = cap(0.5f, 0.5f, 1.0f, 2);
         profile.insert(profile.end(), top.rbegin(), top.rend());
         FlatBuilder b;
-        b.lathe(profile, 10);
+        b.lathe(profile, 8);
         return b.build("capsule");
     }();
     return mesh;
