@@ -1,0 +1,42 @@
+#pragma once
+// Body: makes its object move by a set velocity in each fixed step (position += velocity ×
+// step); no gravity, no forces. The colliders of the object and of its children belong to it:
+// they get trigger contacts with colliders of other bodies or of none, and solid ones are
+// pushed out of other solids by moving this body's object.
+
+#include <cstdint>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+class Physics;
+
+class Body final : public Component {
+public:
+    ~Body() override;
+
+    const glm::vec3& velocity() const { return velocity_; }
+    // A velocity that is not finite is refused with a log line; the body keeps the old one.
+    void setVelocity(const glm::vec3& velocity);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class Physics;
+
+    glm::vec3 velocity_{0.0f};
+    glm::vec3 stepMove_{0.0f};      // how far the last fixed step carried it
+    glm::vec3 correction_{0.0f};    // summed push-out of the separation pass
+    float largestCorrection_ = 0.0f;
+    Physics* world_ = nullptr;
+    std::uint32_t slot_ = 0;
+    bool badMoveLogged_ = false;
+    bool pushed_ = false;
+};
+
+}  // namespace engine

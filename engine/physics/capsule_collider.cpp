@@ -1,0 +1,32 @@
+#include "engine/physics/capsule_collider.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+namespace engine {
+
+void CapsuleCollider::setHeight(float height) {
+    if (!acceptSize("height", height)) return;
+    height_ = height;
+    changed();
+}
+
+void CapsuleCollider::setAxis(Axis axis) {
+    axis_ = axis;
+    changed();
+}
+
+CapsuleShape CapsuleCollider::shapeIn(const glm::mat4& m) const {
+    const int k = static_cast<int>(axis_);
+    const glm::vec3 along(m[k]);
+    const float length = glm::length(along);
+    const float r = radius() * std::max(glm::length(glm::vec3(m[(k + 1) % 3])), glm::length(glm::vec3(m[(k + 2) % 3])));
+    // The segment runs between the centres of the two caps.
+    const float half = std::max(0.0f, 0.5f * height_ * length - r);
+    const glm::vec3 c(m * glm::vec4(centre(), 1.0f));
+    const glm::vec3 dir = length > 0.0f ? along / length : glm::vec3(0.0f);
+    return {c - dir * half, c + dir * half, r};
+}
+
+}  // namespace engine

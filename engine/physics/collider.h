@@ -1,0 +1,59 @@
+#pragma once
+// Collider: a volume of a scene object that the physics world sees. A solid collider pushes
+// other solids out of itself when a body is involved; a trigger only reports who enters and
+// leaves it (see physics.h for who hears about it and when). Its layer and tag are those of
+// its object. The local centre and size follow the object's world position, rotation and scale.
+
+#include <cstdint>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/physics/capsule_shape.h"
+
+namespace engine {
+
+class Body;
+class Physics;
+
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    bool isTrigger() const { return trigger_; }
+    void setTrigger(bool trigger) { trigger_ = trigger; }
+
+    const glm::vec3& centre() const { return centre_; }
+    void setCentre(const glm::vec3& centre);
+    float radius() const { return radius_; }
+    // A negative or non-finite radius is refused with a log line.
+    void setRadius(float radius);
+
+    // The volume in world space where the transform puts it now.
+    CapsuleShape worldShape() const;
+
+    // The nearest enabled Body on this object or one of its parents; null when there is none.
+    Body* attachedBody() const;
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+    virtual CapsuleShape shapeIn(const glm::mat4& localToWorld) const = 0;
+
+    // Refuses (with one log line naming the object) a size that is negative or not finite.
+    bool acceptSize(const char* what, float value) const;
+    // Tells the world that the shape changed, so queries before the next step see it.
+    void changed();
+
+private:
+    friend class Physics;
+
+    glm::vec3 centre_{0.0f};
+    float radius_ = 0.5f;
+    bool trigger_ = false;
+    Physics* world_ = nullptr;
+    std::uint32_t proxy_ = 0;  // this collider's entry in world_
+};
+
+}  // namespace engine

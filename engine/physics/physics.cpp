@@ -1,0 +1,460 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/body.h"
+#include "engine/physics/collider.h"
+
+namespace engine {
+
+namespace {
+
+Physics* currentWorld = nullptr;
+
+// Colliders enabled or changed since the last step are searched one by one; past this many, a
+// query rebuilds the grid first.
+constexpr std::size_t kRecentBeforeRebuild = 64;
+// Closer than this, two solids are taken as sitting on one point.
+constexpr float kSamePoint = 1e-6f;
+
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+Aabb boundsOf(const CapsuleShape& s) {
+    const glm::vec3 lo = glm::min(s.a, s.b) - s.radius;
+    const glm::vec3 hi = glm::max(s.a, s.b) + s.radius;
+    // Widened a hair: a pair the exact test finds touching must never fall in two cells
+    // because a bound was rounded the other way.
+    const glm::vec3 pad = 1e-5f * (1.0f + glm::max(glm::abs(lo), glm::abs(hi)));
+    return {lo - pad, hi + pad};
+}
+
+// Two solids on one point have no line between them: they part along a level direction that
+// depends only on who they are, so the result is the same on every run.
+glm::vec3 partingDirection(std::uint64_t lowId, std::uint64_t highId) {
+    std::uint64_t h = lowId * 0x9E3779B97F4A7C15ull ^ (highId + 0x632BE59BD9B4E019ull);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    const float angle = static_cast<float>(h >> 40) * (2.0f * std::numbers::pi_v<float> / 16777216.0f);
+    return {std::cos(angle), 0.0f, std::sin(angle)};
+}
+
+}  // namespace
+
+Physics::Physics(float cellSize) : grid_(std::isfinite(cellSize) && cellSize > 0.0f ? cellSize : kDefaultCellSize) {
+    if (!(std::isfinite(cellSize) && cellSize > 0.0f))
+        log::warn("Physics: cell size {} is not a positive number; using {}", cellSize, kDefaultCellSize);
+    assert(!currentWorld && "one physics world at a time");
+    currentWorld = this;
+}
+
+Physics::~Physics() {
+    for (Proxy& p : proxies_)
+        if (p.collider) p.collider->world_ = nullptr;
+    for (Body* b : bodies_)
+        if (b) b->world_ = nullptr;
+    if (currentWorld == this) currentWorld = nullptr;
+    if (Engine::exists()) Engine::get().removeSystem(*this);
+}
+
+Physics* Physics::current() { return currentWorld; }
+
+// ---- membership ----
+
+void Physics::add(Collider& c) {
+    std::uint32_t slot;
+    if (freeProxies_.empty()) {
+        slot = static_cast<std::uint32_t>(proxies_.size());
+        proxies_.emplace_back();
+    } else {
+        slot = freeProxies_.back();
+        freeProxies_.pop_back();
+    }
+    Proxy& p = proxies_[slot];
+    p = Proxy{};
+    p.collider = &c;
+    p.id = c.id();
+    c.world_ = this;
+    c.proxy_ = slot;
+    touch(c);
+}
+
+void Physics::touch(Collider& c) {
+    Proxy& p = proxies_[c.proxy_];
+    p.stale = true;
+    if (p.inRecent) return;
+    p.inRecent = true;
+    recent_.push_back(c.proxy_);
+}
+
+void Physics::remove(Collider& c, bool notify) {
+    const std::uint32_t slot = c.proxy_;
+    if (proxies_[slot].contacts > 0) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < contacts_.size(); ++i) {
+            const Contact k = contacts_[i];
+            if (k.low != &c && k.high != &c) {
+                contacts_[kept++] = k;
+                continue;
+            }
+            Collider* other = k.low == &c ? k.high : k.low;
+            --proxies_[other->proxy_].contacts;
+            // A contact whose enter has not gone out yet ends unheard, so every exit has its enter.
+            if (notify && k.announced) notices_.push_back({k.lowId, k.highId, k.low, k.high, false});
+        }
+        contacts_.resize(kept);
+    }
+    // A slot still listed as recent stays so, for whoever takes it next.
+    const bool inRecent = proxies_[slot].inRecent;
+    proxies_[slot] = Proxy{};
+    proxies_[slot].inRecent = inRecent;
+    freeProxies_.push_back(slot);
+    c.world_ = nullptr;
+    if (notify) dispatch();
+}
+
+void Physics::add(Body& b) {
+    std::uint32_t slot;
+    if (freeBodies_.empty()) {
+        slot = static_cast<std::uint32_t>(bodies_.size());
+        bodies_.push_back(&b);
+    } else {
+        slot = freeBodies_.back();
+        freeBodies_.pop_back();
+        bodies_[slot] = &b;
+    }
+    b.world_ = this;
+    b.slot_ = slot;
+    b.stepMove_ = glm::vec3(0.0f);
+    forgetBodiesBelow(b.object());
+}
+
+void Physics::remove(Body& b, bool objectIntact) {
+    bodies_[b.slot_] = nullptr;
+    freeBodies_.push_back(b.slot_);
+    b.world_ = nullptr;
+    // From a destructor the object's children may be gone already: forget every cached body.
+    if (objectIntact) {
+        forgetBodiesBelow(b.object());
+    } else {
+        for (Proxy& p : proxies_) p.chainLength = 0;
+    }
+}
+
+void Physics::forgetBodiesBelow(SceneObject& o) {
+    for (const auto& comp : o.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->world_ == this) proxies_[c->proxy_].chainLength = 0;
+    for (SceneObject* child : o.children()) forgetBodiesBelow(*child);
+}
+
+// ---- the step ----
+
+void Physics::physicsStep(float dt) {
+    integrate(dt);
+    refreshAll();
+    rebuildGrid();
+    findPairs();
+    pushApart();
+    mergeContacts();
+    dispatch();
+}
+
+void Physics::integrate(float dt) {
+    for (Body* b : bodies_) {
+        if (!b) continue;
+        b->stepMove_ = glm::vec3(0.0f);
+        if (b->velocity_ == glm::vec3(0.0f) || b->object().isDestroyed()) continue;
+        Transform& t = b->transform();
+        const glm::vec3 from = t.position();
+        const glm::vec3 move = b->velocity_ * dt;
+        const glm::vec3 to = from + move;
+        if (!finite(to)) {
+            if (!b->badMoveLogged_)
+                log::warn("Physics: body of '{}' cannot move from ({}, {}, {}) by ({}, {}, {}): the result is not a "
+                          "finite number; it stays",
+                          b->object().name(), from.x, from.y, from.z, move.x, move.y, move.z);
+            b->badMoveLogged_ = true;
+            continue;
+        }
+        b->badMoveLogged_ = false;
+        t.setPosition(to);
+        b->stepMove_ = move;
+    }
+}
+
+void Physics::refreshAll() {
+    for (Proxy& p : proxies_)
+        if (p.collider) refresh(p);
+}
+
+void Physics::refresh(Proxy& p) {
+    Collider& c = *p.collider;
+    p.stale = false;
+    if (c.object().isDestroyed()) {
+        p.outside = true;
+        return;
+    }
+    p.body = findBody(p);
+    const CapsuleShape s = c.worldShape();
+    if (!isFinite(s)) {
+        if (!p.badLogged)
+            log::warn("Physics: collider of '{}' has a position or size that is not a finite number; it is left out "
+                      "until it has one",
+                      c.object().name());
+        p.badLogged = true;
+        p.outside = true;
+        return;
+    }
+    p.badLogged = false;
+    p.outside = false;
+    p.trigger = c.isTrigger();
+    p.shape = s;
+    p.reach = s;
+    if (p.body && p.trigger && s.a == s.b) {
+        const glm::vec3 move = p.body->stepMove_;
+        if (glm::dot(move, move) > s.radius * s.radius) p.reach.a = s.a - move;
+    }
+    p.bounds = boundsOf(p.reach);
+}
+
+Body* Physics::findBody(Proxy& p) {
+    SceneObject* const start = &p.collider->object();
+    if (p.chainLength > 0) {
+        const SceneObject* o = start;
+        std::uint8_t i = 0;
+        for (; i < p.chainLength && o && o->id() == p.chain[i]; ++i) o = o->parent();
+        // Unchanged up to the body, or (with no body) up to a root that still has no parent.
+        if (i == p.chainLength && (p.body || !o)) return p.body;
+    }
+    p.body = nullptr;
+    std::uint8_t length = 0;
+    bool fits = true;
+    for (SceneObject* o = start; o && !p.body; o = o->parent()) {
+        if (length < std::size(p.chain)) p.chain[length++] = o->id();
+        else fits = false;
+        for (const auto& comp : o->components()) {
+            auto* b = dynamic_cast<Body*>(comp.get());
+            if (b && b->world_ == this) {
+                p.body = b;
+                break;
+            }
+        }
+    }
+    p.chainLength = fits ? length : 0;
+    return p.body;
+}
+
+void Physics::rebuildGrid() {
+    grid_.clear();
+    for (std::uint32_t slot = 0; slot < proxies_.size(); ++slot) {
+        const Proxy& p = proxies_[slot];
+        if (p.collider && !p.outside) grid_.insert(slot, p.bounds);
+    }
+    grid_.build();
+    for (std::uint32_t slot : recent_) proxies_[slot].inRecent = false;
+    recent_.clear();
+    gridStale_ = false;
+}
+
+template <class F>
+void Physics::visitNear(const Aabb& box, F&& f) {
+    // The grid holds proxies as they were at its build; recent ones are looked at as they are.
+    grid_.query(box, [&](std::uint32_t slot) {
+        Proxy& p = proxies_[slot];
+        if (p.collider && !p.outside && !p.inRecent) f(p);
+    });
+    for (std::uint32_t slot : recent_) {
+        Proxy& p = proxies_[slot];
+        if (p.collider && !p.outside && SpatialGrid::meet(p.bounds, box)) f(p);
+    }
+}
+
+void Physics::findPairs() {
+    found_.clear();
+    auto push = [](Body& b, const glm::vec3& by) {
+        b.correction_ += by;
+        b.largestCorrection_ = std::max(b.largestCorrection_, glm::length(by));
+    };
+    // The grid was built just now from every proxy in the world, so it alone holds them all.
+    grid_.forEachPair([&](std::uint32_t slotA, std::uint32_t slotB) {
+        Proxy& a = proxies_[slotA];
+        Proxy& b = proxies_[slotB];
+        if (a.body == b.body) return;  // one body, or none at all
+        if (!a.trigger && !b.trigger) {
+            // Two solids, at least one with a body: push apart.
+            glm::vec3 onA, onB;
+            const float d2 = closestPoints(a.shape.a, a.shape.b, b.shape.a, b.shape.b, onA, onB);
+            const float reach = a.shape.radius + b.shape.radius;
+            if (d2 >= reach * reach) return;
+            const float d = std::sqrt(d2);
+            glm::vec3 n;  // from b towards a
+            if (d > kSamePoint) {
+                n = (onA - onB) / d;
+            } else {
+                n = partingDirection(std::min(a.id, b.id), std::max(a.id, b.id));
+                if (a.id > b.id) n = -n;
+            }
+            const float depth = reach - d;
+            const float share = a.body && b.body ? 0.5f : 1.0f;
+            if (a.body) push(*a.body, n * (share * depth));
+            if (b.body) push(*b.body, n * (-share * depth));
+            return;
+        }
+        if (!overlaps(a.reach, b.reach)) return;
+        if (a.id < b.id) found_.push_back({a.id, b.id, a.collider, b.collider, false});
+        else found_.push_back({b.id, a.id, b.collider, a.collider, false});
+    });
+    std::sort(found_.begin(), found_.end(), [](const Contact& x, const Contact& y) {
+        return x.lowId != y.lowId ? x.lowId < y.lowId : x.highId < y.highId;
+    });
+}
+
+void Physics::pushApart() {
+    bool moved = false;
+    for (Body* b : bodies_) {
+        if (!b || b->largestCorrection_ <= 0.0f) continue;
+        // Pushes from all sides add up; no single step moves a body farther than its deepest
+        // overlap, so a crowd spreads over a few steps instead of scattering.
+        glm::vec3 by = b->correction_;
+        const float length = glm::length(by);
+        if (length > b->largestCorrection_) by *= b->largestCorrection_ / length;
+        b->correction_ = glm::vec3(0.0f);
+        b->largestCorrection_ = 0.0f;
+        Transform& t = b->transform();
+        const glm::vec3 to = t.position() + by;
+        if (!finite(to)) continue;
+        t.setPosition(to);
+        b->pushed_ = true;
+        moved = true;
+    }
+    if (!moved) return;
+    // Queries see the pushed colliders where the push left them; the grid is rebuilt for that
+    // by the first query before the next step (which rebuilds it anyway).
+    for (Proxy& p : proxies_)
+        if (p.collider && !p.outside && p.body && p.body->pushed_) refresh(p);
+    for (Body* b : bodies_)
+        if (b) b->pushed_ = false;
+    gridStale_ = true;
+}
+
+void Physics::mergeContacts() {
+    merged_.clear();
+    auto before = [](const Contact& x, const Contact& y) {
+        return x.lowId != y.lowId ? x.lowId < y.lowId : x.highId < y.highId;
+    };
+    auto ended = [&](const Contact& k) {
+        // A destroyed object's contacts last until its destroy steps take its colliders out.
+        if (k.low->object().isDestroyed() || k.high->object().isDestroyed()) merged_.push_back(k);
+        else notices_.push_back({k.lowId, k.highId, k.low, k.high, false});
+    };
+    std::size_t i = 0, j = 0;
+    while (i < contacts_.size() || j < found_.size()) {
+        if (j == found_.size() || (i < contacts_.size() && before(contacts_[i], found_[j]))) {
+            ended(contacts_[i++]);
+        } else if (i == contacts_.size() || before(found_[j], contacts_[i])) {
+            merged_.push_back(found_[j++]);
+        } else {
+            merged_.push_back(contacts_[i++]);
+            ++j;
+        }
+    }
+    contacts_.swap(merged_);
+    for (Proxy& p : proxies_) p.contacts = 0;
+    for (const Contact& k : contacts_) {
+        ++proxies_[k.low->proxy_].contacts;
+        ++proxies_[k.high->proxy_].contacts;
+        if (!k.announced) notices_.push_back({k.lowId, k.highId, k.low, k.high, true});
+    }
+}
+
+// ---- notices ----
+
+void Physics::dispatch() {
+    if (dispatching_) return;  // the loop below is running and will get to them
+    dispatching_ = true;
+    for (std::size_t i = 0; i < notices_.size(); ++i) {
+        const Notice n = notices_[i];
+        if (n.enter) {
+            Contact* k = findContact(n.lowId, n.highId);
+            if (!k) continue;  // one of the two left before its turn
+            k->announced = true;
+        }
+        deliver(*n.low, *n.high, n.enter);
+        deliver(*n.high, *n.low, n.enter);
+    }
+    notices_.clear();
+    dispatching_ = false;
+}
+
+void Physics::deliver(Collider& self, Collider& other, bool enter) {
+    auto tell = [&](SceneObject& o) {
+        const auto& list = o.components();
+        // Components added by a notice hear from the next one on.
+        const std::size_t n = list.size();
+        for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+            Component* c = list[i].get();
+            if (!c->live_ || !c->isActiveAndEnabled()) continue;
+            if (enter) c->onTriggerEnter(other);
+            else c->onTriggerExit(other);
+        }
+    };
+    SceneObject& own = self.object();
+    tell(own);
+    if (Body* b = self.attachedBody(); b && &b->object() != &own) tell(b->object());
+}
+
+Physics::Contact* Physics::findContact(std::uint64_t lowId, std::uint64_t highId) {
+    auto it = std::lower_bound(contacts_.begin(), contacts_.end(), std::pair(lowId, highId),
+                               [](const Contact& k, const std::pair<std::uint64_t, std::uint64_t>& key) {
+                                   return k.lowId != key.first ? k.lowId < key.first : k.highId < key.second;
+                               });
+    return it != contacts_.end() && it->lowId == lowId && it->highId == highId ? &*it : nullptr;
+}
+
+// ---- queries ----
+
+std::size_t Physics::query(const glm::vec3& centre, float radius, std::uint32_t layerMask, bool includeTriggers) {
+    results_.clear();
+    if (!finite(centre) || !std::isfinite(radius) || radius < 0.0f) {
+        log::warn("Physics: overlap sphere at ({}, {}, {}) with radius {} refused: not a finite place and size",
+                  centre.x, centre.y, centre.z, radius);
+        return 0;
+    }
+    for (std::uint32_t slot : recent_)
+        if (Proxy& p = proxies_[slot]; p.collider && p.stale) refresh(p);
+    if (gridStale_ || recent_.size() > kRecentBeforeRebuild) rebuildGrid();
+    const Aabb box{centre - radius, centre + radius};
+    visitNear(box, [&](Proxy& p) {
+        if (!overlapsSphere(p.shape, centre, radius)) return;
+        Collider& c = *p.collider;
+        if (c.object().isDestroyed() || (!includeTriggers && c.isTrigger())) return;
+        if (!Layers::inMask(c.object().layer(), layerMask)) return;
+        results_.push_back(&c);
+    });
+    std::sort(results_.begin(), results_.end(), [](const Collider* x, const Collider* y) { return x->id() < y->id(); });
+    return results_.size();
+}
+
+std::vector<Collider*> Physics::overlapSphere(const glm::vec3& centre, float radius, std::uint32_t layerMask,
+                                              bool includeTriggers) {
+    if (!currentWorld) return {};
+    currentWorld->query(centre, radius, layerMask, includeTriggers);
+    return currentWorld->results_;
+}
+
+std::size_t Physics::overlapSphere(const glm::vec3& centre, float radius, std::uint32_t layerMask,
+                                   bool includeTriggers, std::span<Collider*> out) {
+    if (!currentWorld) return 0;
+    const std::size_t n = currentWorld->query(centre, radius, layerMask, includeTriggers);
+    std::copy_n(currentWorld->results_.begin(), std::min(n, out.size()), out.begin());
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#pragma once
+// Physics: the world of colliders and bodies. Whoever sets up the world (the program, a test)
+// owns one Physics and registers it with Engine::addSystem; the engine then steps it in every
+// fixed step, after onFixedUpdate. Colliders and bodies join the world that is current when
+// they become enabled and active; with no world they do nothing.
+//
+// A fixed step, in this order:
+//   1. bodies move: position += velocity × step;
+//   2. trigger contacts are found where that left everything (below);
+//   3. solids push apart: two overlapping solid colliders of which at least one belongs to a
+//      body are moved apart along the line between their closest points (only bodies move;
+//      half each when both do). Position correction only: no bounce, no forces. A push that
+//      brings a trigger into touch shows in the next step;
+//   4. the changes of trigger contacts are reported.
+//
+// Trigger contacts. Two colliders are in contact while they overlap (touching counts), at
+// least one of them is a trigger, at least one belongs to a body, and they do not belong to
+// the same body. A collider belongs to the nearest enabled Body on its object or a parent.
+// Two solids never report anything. A trigger sphere whose body moved farther than its radius
+// in the step touches everything along its path, so a fast bullet cannot skip over a fighter
+// between two steps; it enters in that step and leaves in the next.
+//
+// Notices. When a contact begins, onTriggerEnter(other) goes to each active and enabled
+// component of the collider's own object, then of its body's object when that is another one
+// (so a radar sphere on a child object reports to the components of its fighter); then the
+// same for the other collider. When a contact ends, onTriggerExit the same way.
+//   Order: in each step, all exits, then all enters, each in order of the pair (the pair's
+//   older collider, then its younger, by id: ids follow creation order); within a pair the
+//   older collider's side first. The same scene and inputs give the same notices.
+//   Leaving: disabling a collider or deactivating its object (or a parent) ends its contacts at
+//   once; the exits are delivered before setEnabled / setActive returns, to whoever is still
+//   active and enabled (for a deactivated object that is the other side only). When that
+//   happens inside a notice, these exits follow the notices already queued, and a contact of
+//   the leaver whose enter was still queued ends unheard on both sides: a bullet that switches
+//   itself off at its first hit is never heard of by a second fighter it touched in that step.
+//   A destroyed object's colliders drop out of queries and new contacts at once; their
+//   contacts end, with exits to the other side, when the destroy steps run at the end of the
+//   frame. A pair that loses the body it needed (the body disabled) ends in the next step.
+//
+// Queries see colliders where they stood after the last fixed step, except that one enabled or
+// given a new centre or size since then is seen where it is at the query. They skip disabled
+// and destroyed colliders and return the rest in order of collider id.
+//
+// Bad input: a velocity, position or size that is not finite is refused with one log line
+// naming the object; such a collider stays out of the world until its numbers are good again.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/physics/capsule_shape.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/spatial_grid.h"
+
+namespace engine {
+
+class Body;
+class Collider;
+class SceneObject;
+
+class Physics final : public System {
+public:
+    // Cells of the broad phase: about the size of the larger colliders and queries.
+    static constexpr float kDefaultCellSize = 6.0f;
+
+    explicit Physics(float cellSize = kDefaultCellSize);
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+    ~Physics() override;
+
+    // The world colliders join; null when there is none.
+    static Physics* current();
+
+    void physicsStep(float dt) override;
+
+    // Colliders on `layerMask` overlapping the sphere, triggers only if `includeTriggers`, in
+    // order of collider id. Nothing when there is no world or the sphere is not finite.
+    static std::vector<Collider*> overlapSphere(const glm::vec3& centre, float radius,
+                                                std::uint32_t layerMask = Layers::kAll, bool includeTriggers = true);
+    // The same without allocating: writes the first out.size() of them into `out` and returns
+    // how many there are (more than out.size() when the buffer was too small).
+    static std::size_t overlapSphere(const glm::vec3& centre, float radius, std::uint32_t layerMask,
+                                     bool includeTriggers, std::span<Collider*> out);
+
+private:
+    friend class Collider;
+    friend class Body;
+
+    // The world's view of one collider.
+    struct Proxy {
+        Collider* collider = nullptr;  // null: a free slot
+        std::uint64_t id = 0;
+        CapsuleShape shape;            // where the last refresh found it
+        CapsuleShape reach;            // shape, or the path it swept in this step
+        Aabb bounds;                   // of reach, slightly widened
+        Body* body = nullptr;
+        // Ids of the objects from the collider's up to the body's (or the root): the body
+        // found is still right while this chain is unchanged and no body came or went in it.
+        std::uint64_t chain[4] = {};
+        std::uint8_t chainLength = 0;  // 0: look the body up again
+        bool trigger = false;
+        bool outside = false;          // destroyed, or numbers not finite: not in the world
+        bool stale = false;            // enabled or changed since its last refresh
+        bool inRecent = false;         // listed in recent_, so searches take it from there
+        bool badLogged = false;
+        std::uint32_t contacts = 0;
+    };
+    struct Contact {
+        std::uint64_t lowId, highId;  // lowId < highId
+        Collider* low;
+        Collider* high;
+        bool announced;               // its enter notice has gone out
+    };
+    struct Notice {
+        std::uint64_t lowId, highId;
+        Collider* low;
+        Collider* high;
+        bool enter;
+    };
+
+    void add(Collider& c);
+    void remove(Collider& c, bool notify);
+    void touch(Collider& c);  // its centre or size changed
+    void add(Body& b);
+    void remove(Body& b, bool objectIntact);
+    void forgetBodiesBelow(SceneObject& o);
+
+    void integrate(float dt);
+    void refresh(Proxy& p);
+    void refreshAll();
+    Body* findBody(Proxy& p);
+    void rebuildGrid();
+    void findPairs();   // trigger contacts into found_, and pushes for overlapping solids
+    void pushApart();   // moves the pushed bodies
+    void mergeContacts();
+    void dispatch();
+    void deliver(Collider& self, Collider& other, bool enter);
+    Contact* findContact(std::uint64_t lowId, std::uint64_t highId);
+
+    // Calls f(proxy) once for each proxy in the world whose bounds meet `box`.
+    template <class F>
+    void visitNear(const Aabb& box, F&& f);
+    std::size_t query(const glm::vec3& centre, float radius, std::uint32_t layerMask, bool includeTriggers);
+
+    SpatialGrid grid_;
+    std::vector<Proxy> proxies_;
+    std::vector<std::uint32_t> freeProxies_;
+    std::vector<std::uint32_t> recent_;  // proxies enabled or changed since the grid was built
+    std::vector<Body*> bodies_;          // null: a free slot
+    std::vector<std::uint32_t> freeBodies_;
+    std::vector<Contact> contacts_;      // sorted by (lowId, highId)
+    std::vector<Contact> found_;
+    std::vector<Contact> merged_;
+    std::vector<Notice> notices_;
+    std::vector<Collider*> results_;
+    bool gridStale_ = false;  // proxies moved since the grid was built
+    bool dispatching_ = false;
+};
+
+}  // namespace engine
