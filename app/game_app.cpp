@@ -101,20 +101,25 @@ GameApp::~GameApp() {
 void GameApp::openWindow() {
     engine::WindowSettings settings;
     settings.hidden = !options_.screenshotFile.empty();
-    platform_ = engine::Platform::open(settings);
+    if (settings.hidden) {
+        // A screenshot cannot be taken of nothing: no falling back to headless.
+        std::string whyNot;
+        platform_ = engine::Platform::openWindow(settings, whyNot);
+        if (!platform_) throw StartupError(fmt::format("--screenshot needs a GL context: {}", whyNot));
+    } else {
+        platform_ = engine::Platform::open(settings);
+    }
     if (platform_->hasGraphics()) {
         try {
             renderer_ = std::make_unique<engine::Renderer>(*renderWorld_);
             engine_.addSystem(*renderer_);
         } catch (const std::runtime_error& e) {
+            if (settings.hidden) throw StartupError(fmt::format("--screenshot needs a renderer: {}", e.what()));
             engine::log::warn("no renderer: {}; running headless", e.what());
-            platform_ = engine::Platform::headless();
         }
     }
     if (!renderer_) {
-        // Platform::open has said why; a screenshot cannot be taken of nothing.
-        if (!options_.screenshotFile.empty()) throw StartupError("--screenshot needs a GL context, and none can be made here");
-        platform_.reset();
+        platform_.reset();  // what failed has been said in one line
         options_.headless = true;
     }
     lastFrame_ = std::chrono::steady_clock::now();

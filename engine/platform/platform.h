@@ -27,6 +27,8 @@ public:
     // A window with a current GL 3.3 core (or GLES 3.0) context, or the headless platform
     // (logged in one line with the reason) when there is no display or no such context.
     static std::unique_ptr<Platform> open(const WindowSettings& settings);
+    // The window alone: null, with the reason in `whyNot` (one line), when it cannot be had.
+    static std::unique_ptr<Platform> openWindow(const WindowSettings& settings, std::string& whyNot);
     static std::unique_ptr<Platform> headless(glm::ivec2 size = WindowSettings{}.size);
 
     virtual ~Platform() = default;
