@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/input_sink.h"
+#include "tests/engine/render/gl_fixture.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         platform = Platform::open(hiddenWindow());
+        testsupport::pinGlDrivers();
         if (!platform->hasGraphics()) GTEST_SKIP() << "no window can be opened here";
         platform->setInputSink(&sink);
     }

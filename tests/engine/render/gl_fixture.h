@@ -20,6 +20,9 @@
 
 namespace testsupport {
 
+// Keeps the GL driver's libraries loaded once a context has been made (see gl_drivers.cpp).
+void pinGlDrivers();
+
 class GlTest : public EngineTest {
 protected:
     static constexpr glm::ivec2 kSize{270, 480};  // a small portrait frame keeps software GL quick
@@ -32,6 +35,7 @@ protected:
         settings.hidden = true;
         settings.gles = gles;
         platform() = engine::Platform::open(settings);
+        pinGlDrivers();
         whyNot() = capture.texts().empty() ? "no GL context" : capture.texts().front();
     }
     static void SetUpTestSuite() { openContext(false); }

@@ -1,4 +1,4 @@
-// The program's --screenshot run, as a script would start it.
+// The program's --screenshot run: the app drawing into a hidden window and saving a frame.
 
 #include <sys/wait.h>
 
@@ -10,6 +10,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/game_app.h"
+#include "tests/engine/render/gl_fixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,31 +23,29 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "ringsquad-shot-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        options.dataDir = (dir / "data").string();
+        options.printSceneLoads = false;
+        options.frames = 3;
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Exit code; stderr in `err`.
-    int run(const std::string& args) {
-        const std::string command = fmt::format("SDL_VIDEODRIVER=${{SDL_VIDEODRIVER:-offscreen}} '{}' --data-dir '{}' {} >/dev/null 2>'{}'",
-                                                RINGSQUAD_BINARY, (dir / "data").string(), args, (dir / "stderr").string());
-        const int status = std::system(command.c_str());
-        std::ifstream in(dir / "stderr");
-        err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     fs::path dir;
-    std::string err;
+    AppOptions options;
 };
 
-// The PNG is the window's frame, portrait at the default size; a file that cannot be written
-// fails the run instead of passing for a screenshot taken.
-TEST_F(RenderProgram, ScreenshotWritesThePortraitFrameOrFailsTheRun) {
-    const fs::path shot = dir / "frame.png";
-    const int code = run(fmt::format("--screenshot '{}' --frames 3", shot.string()));
-    if (code == 2 && err.find("GL context") != std::string::npos) GTEST_SKIP() << err;
-    ASSERT_EQ(code, 0) << err;
-    std::ifstream png(shot, std::ios::binary);
+// The PNG is the window's frame, portrait at the default size.
+TEST_F(RenderProgram, ScreenshotSavesTheLastFrameAsAPortraitPng) {
+    options.screenshotFile = (dir / "frame.png").string();
+    try {
+        GameApp app(options);
+        testsupport::pinGlDrivers();
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(app.framesRun(), 3);
+    } catch (const StartupError& e) {
+        GTEST_SKIP() << e.what();
+    }
+    std::ifstream png(options.screenshotFile, std::ios::binary);
     unsigned char header[24] = {};
     png.read(reinterpret_cast<char*>(header), sizeof(header));
     ASSERT_TRUE(png) << "no PNG written";
@@ -52,10 +53,36 @@ TEST_F(RenderProgram, ScreenshotWritesThePortraitFrameOrFailsTheRun) {
     auto bigEndian = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
     EXPECT_EQ(bigEndian(16), 540);
     EXPECT_EQ(bigEndian(20), 960);
+}
 
-    EXPECT_EQ(run(fmt::format("--screenshot '{}'", (dir / "no-such-folder" / "frame.png").string())), 5);
-    EXPECT_NE(err.find("no-such-folder"), std::string::npos) << err;
-    EXPECT_NE(run(fmt::format("--headless --screenshot '{}'", shot.string())), 0) << "nothing is drawn headless";
+// A screenshot that cannot be written fails the run rather than passing for one taken.
+TEST_F(RenderProgram, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    options.screenshotFile = (dir / "no-such-folder" / "frame.png").string();
+    engine::log::Capture log;
+    engine::log::setConsoleLevel(spdlog::level::off);
+    try {
+        GameApp app(options);
+        testsupport::pinGlDrivers();
+        EXPECT_EQ(app.run(), 5);
+    } catch (const StartupError& e) {
+        engine::log::setConsoleLevel(spdlog::level::trace);
+        GTEST_SKIP() << e.what();
+    }
+    engine::log::setConsoleLevel(spdlog::level::trace);
+    EXPECT_TRUE(log.contains("screenshot " + options.screenshotFile + ": the file cannot be written"));
+}
+
+// Headless draws nothing, so asking for both is a mistake the command line names.
+TEST_F(RenderProgram, HeadlessAndScreenshotTogetherAreRefused) {
+    const std::string command = fmt::format("'{}' --headless --screenshot '{}' --data-dir '{}' >/dev/null 2>'{}'", RINGSQUAD_BINARY,
+                                            (dir / "frame.png").string(), options.dataDir, (dir / "stderr").string());
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    std::ifstream in(dir / "stderr");
+    const std::string err{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(err.find("--headless excludes --screenshot"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir / "frame.png"));
 }
 
 }  // namespace
