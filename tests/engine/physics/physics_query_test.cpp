@@ -1,0 +1,286 @@
+// Overlap queries: the grid finds exactly what a search of every collider finds, in the same
+// order, on random scenes; the buffer form; layer names and masks; what a query sees.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+using engine::CapsuleCollider;
+using engine::Collider;
+using engine::Layers;
+using engine::Physics;
+using engine::SceneObject;
+using engine::SphereCollider;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+// Every collider the brute-force way: creation order is id order.
+std::vector<Collider*> searchAll(const std::vector<engine::Ref<Collider>>& all, const glm::vec3& centre, float radius,
+                                 std::uint32_t mask, bool triggers) {
+    std::vector<Collider*> out;
+    for (const engine::Ref<Collider>& ref : all) {
+        Collider* c = ref.get();
+        if (!c || !c->isActiveAndEnabled() || (!triggers && c->isTrigger())) continue;
+        if (!Layers::inMask(c->object().layer(), mask)) continue;
+        if (engine::overlapsSphere(c->worldShape(), centre, radius)) out.push_back(c);
+    }
+    return out;
+}
+
+class PhysicsQueryTest : public testsupport::EngineTest, public testing::WithParamInterface<float> {
+protected:
+    engine::Physics physics{GetParam()};
+    engine::Random rng{7};
+    std::vector<engine::Ref<Collider>> all;  // in creation order
+    std::vector<engine::Ref<SceneObject>> objects;
+
+    PhysicsQueryTest() { engine.addSystem(physics); }
+
+    glm::vec3 anywhere(float wide, float high) {
+        return {rng.range(-wide, wide), rng.range(-high, high), rng.range(-wide, wide)};
+    }
+
+    // Spheres and capsules of all sizes, turned, scaled (also unevenly), some on children of
+    // others, on four layers, some triggers, some disabled or inactive. With bodies, some
+    // objects get one, and whatever belongs to a body is a trigger (so nothing is pushed).
+    void addRandomColliders(int n, bool bodies = false) {
+        for (int i = 0; i < n; ++i) {
+            SceneObject* parent = nullptr;
+            if (objects.size() > 10 && rng.value() < 0.2f)
+                parent = objects[static_cast<std::size_t>(rng.range(0, static_cast<int>(objects.size())))].get();
+            SceneObject& o = parent ? parent->createChild("Child") : make("Object");
+            o.transform().setLocalPosition(anywhere(20.0f, 5.0f));
+            o.transform().setLocalRotation(glm::quat(anywhere(3.0f, 3.0f)));
+            const float s = rng.range(0.5f, 2.0f);
+            o.transform().setLocalScale(rng.value() < 0.3f ? glm::vec3(s, rng.range(0.5f, 2.0f), rng.range(0.5f, 2.0f))
+                                                           : glm::vec3(s));
+            o.setLayer(rng.range(0, 4));
+            Collider* c;
+            if (rng.value() < 0.5f) {
+                c = &o.addComponent<SphereCollider>();
+            } else {
+                auto& capsule = o.addComponent<CapsuleCollider>();
+                capsule.setHeight(rng.range(0.0f, 6.0f));
+                capsule.setAxis(static_cast<CapsuleCollider::Axis>(rng.range(0, 3)));
+                c = &capsule;
+            }
+            c->setRadius(rng.range(0.1f, 3.0f));
+            c->setCentre(anywhere(0.5f, 0.5f));
+            c->setTrigger(rng.value() < 0.4f);
+            if (bodies && rng.value() < 0.3f) o.addComponent<engine::Body>();
+            if (c->attachedBody()) c->setTrigger(true);
+            if (rng.value() < 0.1f) c->setEnabled(false);
+            if (rng.value() < 0.05f) o.setActive(false);
+            all.emplace_back(c);
+            objects.emplace_back(&o);
+        }
+    }
+
+    void expectQueriesMatchTheSearch(int queries) {
+        for (int q = 0; q < queries; ++q) {
+            const glm::vec3 centre = anywhere(25.0f, 7.0f);
+            const float radius = rng.value() < 0.05f ? 60.0f : rng.range(0.0f, 8.0f);
+            const std::uint32_t mask = rng.value() < 0.3f ? Layers::kAll : rng.nextU32() & 0xFu;
+            const bool triggers = rng.value() < 0.5f;
+            ASSERT_EQ(Physics::overlapSphere(centre, radius, mask, triggers), searchAll(all, centre, radius, mask, triggers))
+                << "query " << q << " at " << centre.x << "," << centre.y << "," << centre.z << " r " << radius;
+        }
+    }
+};
+
+TEST_P(PhysicsQueryTest, GridFindsWhatASearchOfEveryColliderFindsInTheSameOrder) {
+    addRandomColliders(400);
+    frame(engine::Time::kFixedStep);
+    expectQueriesMatchTheSearch(300);
+
+    // Destroyed objects drop out at once; colliders added and sized since the step are found as
+    // they are now.
+    for (int i = 0; i < 20; ++i)
+        if (SceneObject* o = objects[static_cast<std::size_t>(rng.range(0, 400))].get()) o->destroy();
+    addRandomColliders(100);
+    expectQueriesMatchTheSearch(300);
+
+    frame(engine::Time::kFixedStep);
+    expectQueriesMatchTheSearch(300);
+}
+
+// Writes down the id of every collider it hears about.
+class Heard : public engine::Component {
+public:
+    std::vector<std::uint64_t> others;
+
+protected:
+    void onTriggerEnter(Collider& other) override { others.push_back(other.id()); }
+};
+
+TEST_P(PhysicsQueryTest, GridFindsTheContactsATestOfEveryPairFindsAndTellsEveryoneConcerned) {
+    addRandomColliders(500, true);
+    for (auto& o : objects) o->addComponent<Heard>();
+    frame(engine::Time::kFixedStep);
+
+    std::map<const SceneObject*, std::vector<std::uint64_t>> expected;
+    auto tell = [&](Collider& self, const Collider& other) {
+        expected[&self.object()].push_back(other.id());
+        if (engine::Body* b = self.attachedBody(); b && &b->object() != &self.object())
+            expected[&b->object()].push_back(other.id());
+    };
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            Collider* a = all[i].get();
+            Collider* b = all[j].get();
+            if (!a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+            engine::Body* ba = a->attachedBody();
+            engine::Body* bb = b->attachedBody();
+            if (!(a->isTrigger() || b->isTrigger()) || !(ba || bb) || ba == bb) continue;
+            if (!engine::overlaps(a->worldShape(), b->worldShape())) continue;
+            tell(*a, *b);
+            tell(*b, *a);
+        }
+    int contacts = 0;
+    for (auto& o : objects) {
+        std::vector<std::uint64_t> heard = o->getComponent<Heard>()->others;
+        std::vector<std::uint64_t> want = expected[o.get()];
+        std::sort(heard.begin(), heard.end());
+        std::sort(want.begin(), want.end());
+        if (!o->activeInHierarchy()) want.clear();
+        EXPECT_EQ(heard, want) << o->name();
+        contacts += static_cast<int>(heard.size());
+    }
+    EXPECT_GT(contacts, 50);  // the scene is crowded enough to mean something
+}
+
+INSTANTIATE_TEST_SUITE_P(CellSizes, PhysicsQueryTest, testing::Values(0.5f, 4.0f, 50.0f),
+                         [](const testing::TestParamInfo<float>& i) { return "Cell" + std::to_string(i.index); });
+
+class PhysicsOverlapTest : public physicstest::PhysicsTest {
+protected:
+    std::vector<Collider*> row(int n) {
+        std::vector<Collider*> out;
+        for (int i = 0; i < n; ++i) out.push_back(&at("Row", {static_cast<float>(i), 0, 0}).addComponent<SphereCollider>());
+        return out;
+    }
+};
+
+TEST_F(PhysicsOverlapTest, BufferFormWritesWhatFitsAndCountsEverything) {
+    const std::vector<Collider*> five = row(5);
+    step();
+    ASSERT_EQ(Physics::overlapSphere({2, 0, 0}, 3.0f), five);
+
+    std::vector<Collider*> small(3, nullptr);
+    EXPECT_EQ(Physics::overlapSphere({2, 0, 0}, 3.0f, Layers::kAll, true, small), 5u);
+    EXPECT_THAT(small, ElementsAre(five[0], five[1], five[2]));
+
+    std::vector<Collider*> roomy(7, nullptr);
+    EXPECT_EQ(Physics::overlapSphere({2, 0, 0}, 3.0f, Layers::kAll, true, roomy), 5u);
+    EXPECT_THAT(roomy, ElementsAre(five[0], five[1], five[2], five[3], five[4], nullptr, nullptr));
+
+    EXPECT_EQ(Physics::overlapSphere({2, 0, 0}, 3.0f, Layers::kAll, true, std::span<Collider*>()), 5u);
+    EXPECT_EQ(Physics::overlapSphere({50, 0, 0}, 3.0f, Layers::kAll, true, roomy), 0u);
+}
+
+TEST_F(PhysicsOverlapTest, QueriesSeeWhereCollidersStoodAtTheLastStepUnlessEnabledOrResizedSince) {
+    Collider& c = at("Mover", {0, 0, 0}).addComponent<SphereCollider>();
+    c.transform().setPosition({3, 0, 0});
+    c.setRadius(2.0f);
+    EXPECT_THAT(Physics::overlapSphere({4.5f, 0, 0}, 0.1f), ElementsAre(&c));  // enabled since: as it is now
+    c.setRadius(0.5f);
+    step();
+    c.transform().setPosition({10, 0, 0});
+    EXPECT_THAT(Physics::overlapSphere({10, 0, 0}, 0.1f), IsEmpty());
+    EXPECT_THAT(Physics::overlapSphere({3, 0, 0}, 0.1f), ElementsAre(&c));
+    step();
+    EXPECT_THAT(Physics::overlapSphere({10, 0, 0}, 0.1f), ElementsAre(&c));
+    EXPECT_THAT(Physics::overlapSphere({0, 0, 0}, 0.1f), IsEmpty());
+    c.setRadius(3.0f);
+    EXPECT_THAT(Physics::overlapSphere({12.5f, 0, 0}, 0.1f), ElementsAre(&c));
+}
+
+TEST_F(PhysicsOverlapTest, ATouchCountsAndASphereOfNoSizeIsAPoint) {
+    Collider& c = at("Ball", {0, 0, 0}).addComponent<SphereCollider>();  // radius 0.5
+    step();
+    EXPECT_THAT(Physics::overlapSphere({1.0f, 0, 0}, 0.5f), ElementsAre(&c));
+    EXPECT_THAT(Physics::overlapSphere({0.5f, 0, 0}, 0.0f), ElementsAre(&c));
+    EXPECT_THAT(Physics::overlapSphere({0.51f, 0, 0}, 0.0f), IsEmpty());
+}
+
+TEST_F(PhysicsOverlapTest, LayersAreNamedOnceAndMaskedByName) {
+    ASSERT_TRUE(Layers::define(8, "Attackable"));
+    ASSERT_TRUE(Layers::define(9, "Ground"));
+    EXPECT_EQ(Layers::nameToLayer("Attackable"), 8);
+    EXPECT_EQ(Layers::nameToLayer("Default"), 0);
+    EXPECT_EQ(Layers::nameToLayer("Nowhere"), -1);
+    EXPECT_EQ(Layers::layerToName(9), "Ground");
+    EXPECT_EQ(Layers::mask("Attackable", "Ground"), 0x300u);
+
+    engine::log::Capture log;
+    EXPECT_EQ(Layers::mask("Attackable", "Nowhere"), 0x100u);
+    EXPECT_FALSE(Layers::define(32, "Far"));
+    EXPECT_FALSE(Layers::define(-1, "Below"));
+    EXPECT_FALSE(Layers::define(3, ""));
+    EXPECT_FALSE(Layers::define(10, "Attackable"));  // taken by 8
+    EXPECT_EQ(log.lines().size(), 5u);
+    EXPECT_EQ(Layers::nameToLayer("Attackable"), 8);
+
+    SceneObject& fighter = at("Fighter", {0, 0, 0});
+    fighter.setLayer(Layers::nameToLayer("Attackable"));
+    Collider& hit = fighter.addComponent<SphereCollider>();
+    at("Rock", {0, 0, 0}).addComponent<SphereCollider>();
+    SceneObject& odd = at("Odd", {0, 0, 0});
+    odd.setLayer(40);  // outside the table: no mask takes it
+    odd.addComponent<SphereCollider>();
+    step();
+    EXPECT_THAT(Physics::overlapSphere({0, 0, 0}, 1.0f, Layers::mask("Attackable")), ElementsAre(&hit));
+    EXPECT_EQ(Physics::overlapSphere({0, 0, 0}, 1.0f, Layers::kAll).size(), 2u);
+}
+
+TEST_F(PhysicsOverlapTest, TriggersAreLeftOutWhenAskedAndDisabledCollidersAlways) {
+    Collider& solid = at("Solid", {0, 0, 0}).addComponent<SphereCollider>();
+    Collider& trigger = at("Trigger", {0, 0, 0}).addComponent<SphereCollider>();
+    trigger.setTrigger(true);
+    at("Off", {0, 0, 0}).addComponent<SphereCollider>().setEnabled(false);
+    step();
+    EXPECT_THAT(Physics::overlapSphere({0, 0, 0}, 1.0f, Layers::kAll, true), ElementsAre(&solid, &trigger));
+    EXPECT_THAT(Physics::overlapSphere({0, 0, 0}, 1.0f, Layers::kAll, false), ElementsAre(&solid));
+}
+
+TEST(PhysicsWithoutWorldTest, CollidersAndBodiesDoNothingAndQueriesFindNothing) {
+    std::optional<engine::Engine> engine(std::in_place, 1);
+    SceneObject& o = engine->scenes().active().create("Alone");
+    o.addComponent<engine::Body>().setVelocity({1, 0, 0});
+    o.addComponent<SphereCollider>().setTrigger(true);
+    engine->frame(0.1f);
+    EXPECT_THAT(Physics::overlapSphere({0, 0, 0}, 100.0f), IsEmpty());
+    EXPECT_EQ(o.transform().position(), glm::vec3(0.0f));
+
+    // A world made later takes colliders as they become enabled.
+    std::optional<Physics> physics(std::in_place);
+    engine->addSystem(*physics);
+    Collider& late = engine->scenes().active().create("Late").addComponent<SphereCollider>();
+    EXPECT_THAT(Physics::overlapSphere({0, 0, 0}, 100.0f), ElementsAre(&late));
+    o.getComponent<Collider>()->setEnabled(false);
+    o.getComponent<Collider>()->setEnabled(true);
+    EXPECT_EQ(Physics::overlapSphere({0, 0, 0}, 100.0f).size(), 2u);
+
+    // A world that goes first leaves its colliders harmless.
+    physics.reset();
+    o.setActive(false);
+    late.object().destroy();
+    engine->frame(0.1f);
+    EXPECT_THAT(Physics::overlapSphere({0, 0, 0}, 100.0f), IsEmpty());
+    engine.reset();
+}
+
+}  // namespace
