@@ -29,6 +29,9 @@ protected:
 
     static void openContext(bool gles) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // Software GL without worker threads: the leak checker stops every thread at exit, and
+        // llvmpipe's pool made that crash now and then. Small test frames draw quickly on one.
+        setenv("LP_NUM_THREADS", "0", 0);
         engine::log::Capture capture;
         engine::WindowSettings settings;
         settings.size = kSize;

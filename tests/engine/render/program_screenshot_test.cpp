@@ -24,6 +24,9 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // Software GL without worker threads: the leak checker stops every thread at exit, and
+        // llvmpipe's pool made that crash now and then. Small test frames draw quickly on one.
+        setenv("LP_NUM_THREADS", "0", 0);
         options.dataDir = (dir / "data").string();
         options.printSceneLoads = false;
         options.frames = 3;
