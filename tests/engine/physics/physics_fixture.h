@@ -55,7 +55,9 @@ protected:
     // One frame that holds exactly one fixed step.
     void step() { frame(engine::Time::kFixedStep); }
 
-    Listener& listen(engine::SceneObject& o, std::string label) { return o.addComponent<Listener>(journal, std::move(label)); }
+    Listener& listen(engine::SceneObject& o, std::string label) {
+        return o.addComponent<Listener>(journal, std::move(label));
+    }
     Listener& listen(engine::SceneObject& o) { return listen(o, o.name()); }
 
     engine::SceneObject& at(std::string name, const glm::vec3& pos) {

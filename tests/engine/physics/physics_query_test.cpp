@@ -95,7 +95,8 @@ protected:
             const float radius = rng.value() < 0.05f ? 60.0f : rng.range(0.0f, 8.0f);
             const std::uint32_t mask = rng.value() < 0.3f ? Layers::kAll : rng.nextU32() & 0xFu;
             const bool triggers = rng.value() < 0.5f;
-            ASSERT_EQ(Physics::overlapSphere(centre, radius, mask, triggers), searchAll(all, centre, radius, mask, triggers))
+            ASSERT_EQ(Physics::overlapSphere(centre, radius, mask, triggers),
+                      searchAll(all, centre, radius, mask, triggers))
                 << "query " << q << " at " << centre.x << "," << centre.y << "," << centre.z << " r " << radius;
         }
     }
@@ -169,7 +170,8 @@ class PhysicsOverlapTest : public physicstest::PhysicsTest {
 protected:
     std::vector<Collider*> row(int n) {
         std::vector<Collider*> out;
-        for (int i = 0; i < n; ++i) out.push_back(&at("Row", {static_cast<float>(i), 0, 0}).addComponent<SphereCollider>());
+        for (int i = 0; i < n; ++i)
+            out.push_back(&at("Row", {static_cast<float>(i), 0, 0}).addComponent<SphereCollider>());
         return out;
     }
 };
