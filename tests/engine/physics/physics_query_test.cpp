@@ -218,33 +218,35 @@ TEST_F(PhysicsOverlapTest, ATouchCountsAndASphereOfNoSizeIsAPoint) {
     EXPECT_THAT(Physics::overlapSphere({0.51f, 0, 0}, 0.0f), IsEmpty());
 }
 
+// The layer table lives as long as the program: these names are the test's own, so that no
+// other test finds them taken.
 TEST_F(PhysicsOverlapTest, LayersAreNamedOnceAndMaskedByName) {
-    ASSERT_TRUE(Layers::define(8, "Attackable"));
-    ASSERT_TRUE(Layers::define(9, "Ground"));
-    EXPECT_EQ(Layers::nameToLayer("Attackable"), 8);
+    ASSERT_TRUE(Layers::define(30, "TestTargets"));
+    ASSERT_TRUE(Layers::define(31, "TestGround"));
+    EXPECT_EQ(Layers::nameToLayer("TestTargets"), 30);
     EXPECT_EQ(Layers::nameToLayer("Default"), 0);
     EXPECT_EQ(Layers::nameToLayer("Nowhere"), -1);
-    EXPECT_EQ(Layers::layerToName(9), "Ground");
-    EXPECT_EQ(Layers::mask("Attackable", "Ground"), 0x300u);
+    EXPECT_EQ(Layers::layerToName(31), "TestGround");
+    EXPECT_EQ(Layers::mask("TestTargets", "TestGround"), 0xC0000000u);
 
     engine::log::Capture log;
-    EXPECT_EQ(Layers::mask("Attackable", "Nowhere"), 0x100u);
+    EXPECT_EQ(Layers::mask("TestTargets", "Nowhere"), 0x40000000u);
     EXPECT_FALSE(Layers::define(32, "Far"));
     EXPECT_FALSE(Layers::define(-1, "Below"));
     EXPECT_FALSE(Layers::define(3, ""));
-    EXPECT_FALSE(Layers::define(10, "Attackable"));  // taken by 8
+    EXPECT_FALSE(Layers::define(10, "TestTargets"));  // taken by 30
     EXPECT_EQ(log.lines().size(), 5u);
-    EXPECT_EQ(Layers::nameToLayer("Attackable"), 8);
+    EXPECT_EQ(Layers::nameToLayer("TestTargets"), 30);
 
     SceneObject& fighter = at("Fighter", {0, 0, 0});
-    fighter.setLayer(Layers::nameToLayer("Attackable"));
+    fighter.setLayer(Layers::nameToLayer("TestTargets"));
     Collider& hit = fighter.addComponent<SphereCollider>();
     at("Rock", {0, 0, 0}).addComponent<SphereCollider>();
     SceneObject& odd = at("Odd", {0, 0, 0});
     odd.setLayer(40);  // outside the table: no mask takes it
     odd.addComponent<SphereCollider>();
     step();
-    EXPECT_THAT(Physics::overlapSphere({0, 0, 0}, 1.0f, Layers::mask("Attackable")), ElementsAre(&hit));
+    EXPECT_THAT(Physics::overlapSphere({0, 0, 0}, 1.0f, Layers::mask("TestTargets")), ElementsAre(&hit));
     EXPECT_EQ(Physics::overlapSphere({0, 0, 0}, 1.0f, Layers::kAll).size(), 2u);
 }
 
