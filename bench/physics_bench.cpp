@@ -144,7 +144,7 @@ void BM_OverlapBruteForce(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OverlapGrid)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Complexity();
-BENCHMARK(BM_OverlapBruteForce)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Complexity();
+BENCHMARK(BM_OverlapBruteForce)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Complexity(benchmark::oN);
 
 // ---- a whole fixed step ----
 
@@ -277,6 +277,11 @@ BENCHMARK(BM_FixedStep)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_FixedStepCellSize)->Arg(2)->Arg(3)->Arg(6)->Arg(12)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FixedStepPairsBruteForce)->Arg(1250)->Arg(2500)->Arg(5000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_FixedStepPairsBruteForce)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oNSquared);
 
 }  // namespace
