@@ -13,7 +13,7 @@ namespace {
 
 using glm::vec2;
 using glm::vec4;
-using uitest::RectSpec;
+using uitest::RectLayout;
 
 class UiDrawList : public uitest::UiTest {
 protected:

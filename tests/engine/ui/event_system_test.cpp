@@ -12,7 +12,7 @@
 namespace {
 
 using glm::vec2;
-using uitest::RectSpec;
+using uitest::RectLayout;
 using Log = std::vector<std::string>;
 
 // Writes every notice it hears as "<object> <notice> <pointer>".

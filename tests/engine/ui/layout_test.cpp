@@ -5,7 +5,7 @@
 namespace {
 
 using glm::vec2;
-using uitest::RectSpec;
+using uitest::RectLayout;
 
 void expectNear(vec2 actual, vec2 expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
@@ -48,7 +48,7 @@ protected:
 TEST_F(UiLayout, AnchorsPivotsAndSizesPlaceRectanglesOnScreen) {
     const struct {
         const char* what;
-        RectSpec spec;
+        RectLayout layout;
         vec2 min;
         vec2 max;
     } cases[] = {
@@ -62,7 +62,7 @@ TEST_F(UiLayout, AnchorsPivotsAndSizesPlaceRectanglesOnScreen) {
     engine::Canvas& canvas = makeCanvas();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const engine::ScreenRect r = rect(canvas.object(), c.what, c.spec).screenRect();
+        const engine::ScreenRect r = rect(canvas.object(), c.what, c.layout).screenRect();
         expectNear(r.min(), c.min, "min");
         expectNear(r.max(), c.max, "max");
     }

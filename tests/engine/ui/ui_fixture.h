@@ -19,7 +19,7 @@ namespace uitest {
 
 inline constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-struct RectSpec {
+struct RectLayout {
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};
@@ -40,7 +40,7 @@ protected:
         return canvas;
     }
 
-    engine::RectTransform& rect(engine::SceneObject& parent, const std::string& name, const RectSpec& s) {
+    engine::RectTransform& rect(engine::SceneObject& parent, const std::string& name, const RectLayout& s) {
         engine::SceneObject& o = parent.createChild(name);
         engine::RectTransform& r = o.addComponent<engine::RectTransform>();
         r.anchorMin = s.anchorMin;
@@ -52,7 +52,7 @@ protected:
     }
 
     // A rectangle with a raycast-target image.
-    engine::RectTransform& panel(engine::SceneObject& parent, const std::string& name, const RectSpec& s) {
+    engine::RectTransform& panel(engine::SceneObject& parent, const std::string& name, const RectLayout& s) {
         engine::RectTransform& r = rect(parent, name, s);
         r.object().addComponent<engine::Image>();
         return r;
