@@ -5,19 +5,24 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "app/scenes.h"
 #include "app/trace.h"
 #include "engine/assets/resources.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_world.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/font.h"
 #include "game/core/scene_index.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +54,18 @@ fs::path usableAssetsDir(const std::string& requested) {
     return dir;
 }
 
+// The labels' font: the one shipped with the assets, else the system's DejaVu Sans.
+std::shared_ptr<const engine::Font> loadFont(const fs::path& assetsDir) {
+    constexpr const char* kFile = "DejaVuSans.ttf";
+    const fs::path shipped = assetsDir / "fonts" / kFile;
+    const fs::path system = fs::path("/usr/share/fonts/truetype/dejavu") / kFile;
+    std::error_code ec;
+    for (const fs::path& path : {shipped, system})
+        if (fs::is_regular_file(path, ec)) return engine::Font::load(path.string());  // a broken one says so
+    throw StartupError(fmt::format("no font: {} is in neither {} nor {} (install fonts-dejavu-core)", kFile,
+                                   shipped.parent_path().string(), system.parent_path().string()));
+}
+
 }  // namespace
 
 GameApp::GameApp(AppOptions options)
@@ -58,7 +75,15 @@ GameApp::GameApp(AppOptions options)
     // frame count is undefined.
     if (!std::isfinite(seconds) || seconds < 0.0)
         throw StartupError(fmt::format("run length {} is not a number of seconds", seconds));
-    engine::Resources::setRoot(usableAssetsDir(options_.assetsDir) / "Resources");
+    const fs::path assetsDir = usableAssetsDir(options_.assetsDir);
+    engine::Resources::setRoot(assetsDir / "Resources");
+    engine::Font::setDefault(loadFont(assetsDir));
+    std::optional<int> firstScene = static_cast<int>(SceneIndex::Intro);
+    if (!options_.scene.empty()) {
+        firstScene = debugSceneIndex(options_.scene);
+        if (!firstScene)
+            throw StartupError(fmt::format("there is no scene called '{}' (there are: {})", options_.scene, debugSceneNames()));
+    }
     if (!options_.traceFile.empty()) {
         try {
             trace_ = std::make_unique<Trace>(engine_, options_.traceFile);
@@ -69,6 +94,15 @@ GameApp::GameApp(AppOptions options)
     // The window opens once everything it could fail on first has been checked.
     renderWorld_ = std::make_unique<engine::RenderWorld>();
     if (!options_.headless) openWindow();
+    openAudio();
+    physics_ = std::make_unique<engine::Physics>();
+    engine_.addSystem(*physics_);
+    // Without a window the screen is the render world's default one, so the UI lays out for
+    // the size the camera projects to; a window's size is read every frame.
+    input_ = std::make_unique<engine::Input>(engine_, glm::vec2(renderWorld_->screenSize()));
+    if (platform_) platform_->setInputSink(input_.get());
+    eventSystem_ = std::make_unique<engine::EventSystem>(*input_);
+    clips_ = engine::ClipLibrary::standard();
     // A window runs until it is closed; a screenshot is of the first frame unless told which.
     if (seconds <= 0.0 && options_.frames <= 0) {
         if (!options_.screenshotFile.empty()) options_.frames = 1;
@@ -86,8 +120,8 @@ GameApp::GameApp(AppOptions options)
     if (options_.printSceneLoads)
         engine_.scenes().loaded.add(engine::Delegate<const engine::Scene&>::of<&GameApp::onSceneLoaded>(this));
 
-    registerScenes(engine_.scenes());
-    engine_.scenes().load(static_cast<int>(SceneIndex::Intro));
+    registerScenes(engine_.scenes(), clips_);
+    engine_.scenes().load(*firstScene);
 }
 
 GameApp::~GameApp() {
@@ -125,6 +159,14 @@ void GameApp::openWindow() {
     lastFrame_ = std::chrono::steady_clock::now();
 }
 
+void GameApp::openAudio() {
+    // Runs without a window (headless ones, screenshots, tests) make no sound; the silent
+    // backend still keeps each sound's time, so the game runs the same.
+    const bool audible = platform_ && options_.screenshotFile.empty();
+    audio_ = audible ? engine::Audio::openDevice() : engine::Audio::silent();
+    engine_.addSystem(*audio_);
+}
+
 float GameApp::nextFrameStep() {
     // Headless runs and screenshots step exactly, so the same seed gives the same frames; a
     // window follows the clock (the display paces it).
@@ -144,13 +186,10 @@ void GameApp::onSceneLoaded(const engine::Scene& scene) {
 bool GameApp::frame() {
     if (framesRun_ >= frameLimit_) return false;
     if (platform_) {
-        // Fingers and the mouse go to the input of the moment (none: nowhere).
-        engine::Input* input = engine::Input::current();
-        platform_->setInputSink(input);
         if (!platform_->pumpEvents()) return false;  // the window was closed
         const glm::ivec2 pixels = platform_->drawableSize();
         renderWorld_->setScreenSize(pixels);
-        if (input) input->setScreenSize(pixels);
+        input_->setScreenSize(pixels);
     }
     engine_.frame(nextFrameStep());
     ++framesRun_;

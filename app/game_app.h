@@ -1,6 +1,7 @@
 #pragma once
 // The program without its command line: sets up the engine, the saved data, the resource
-// folder, the trace and (unless headless) the window and renderer, then runs frames.
+// folder, the trace, input, sound, physics and (unless headless) the window and renderer, then
+// runs frames.
 // `frame()` runs exactly one, so any host loop (a terminal, a browser) can drive it.
 
 #include <chrono>
@@ -10,11 +11,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/audio/clip_library.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 
 class Trace;
 namespace engine {
+class Audio;
+class EventSystem;
+class Input;
+class Physics;
 class Platform;
 class RenderWorld;
 class Renderer;
@@ -29,6 +35,7 @@ struct AppOptions {
     std::string dataDir;    // empty: the user's data directory
     std::string assetsDir;  // empty: the assets of this build
     std::string screenshotFile;  // non-empty: draw (hidden) up to the last frame, save it as PNG, stop
+    std::string scene;           // non-empty: start in this debug scene instead of the intro
     bool printSceneLoads = true;
 };
 
@@ -54,11 +61,14 @@ public:
     int run(const volatile std::sig_atomic_t* stop = nullptr);
 
     engine::Engine& engine() { return engine_; }
+    // Where fingers and the mouse arrive; tests and the bot press through it.
+    engine::Input& input() { return *input_; }
     long framesRun() const { return framesRun_; }
 
 private:
     void onSceneLoaded(const engine::Scene& scene);
     void openWindow();
+    void openAudio();
     float nextFrameStep();
 
     // Installs the run's store as the current one for as long as the app (or its partly
@@ -75,6 +85,13 @@ private:
     engine::Prefs prefs_;
     CurrentPrefs currentPrefs_{prefs_};
     std::unique_ptr<Trace> trace_;
+    // Made before the scenes and gone after them (members go in reverse order, and the
+    // destructor unloads the scenes first): the event system listens to the input.
+    engine::ClipLibrary clips_;
+    std::unique_ptr<engine::Audio> audio_;
+    std::unique_ptr<engine::Physics> physics_;
+    std::unique_ptr<engine::Input> input_;
+    std::unique_ptr<engine::EventSystem> eventSystem_;
     // Kept by headless runs too, so cameras project for the UI the same way; the renderer and
     // the platform's window exist only when the run draws.
     std::unique_ptr<engine::RenderWorld> renderWorld_;

@@ -1,13 +1,102 @@
 #include "app/scenes.h"
 
+#include <array>
+
+#include <glm/vec3.hpp>
+
+#include "app/joystick_walker.h"
+#include "engine/anim/anim_graph.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/clip_library.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/render/camera.h"
+#include "engine/render/character_rig.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/intro_scene_manager.h"
 #include "game/core/scene_index.h"
+#include "game/toolkit/nimbo_joystick.h"
+#include "game/ui/cam_stick_control.h"
 
 namespace {
+
+using engine::SceneObject;
+
+struct DebugScene {
+    std::string_view name;
+    int index;  // past the game's scenes, so no game code loads one by mistake
+};
+constexpr std::array kDebugScenes{DebugScene{"joystick", 100}};
+
+// The camera sits behind and above the rig, looking down at it: the top of the portrait
+// screen is world +Z, where the joystick's up steers.
+constexpr glm::vec3 kCameraOffset{0.0f, 15.0f, -9.0f};
+constexpr float kArenaSize = 80.0f;
+
+void buildArena(engine::Scene& scene) {
+    SceneObject& ground = scene.create("Ground");
+    ground.transform().setLocalScale({kArenaSize, 1.0f, kArenaSize});
+    ground.addComponent<engine::MeshRenderer>(engine::meshes::ground(),
+                                              engine::Material::create(engine::Shader::Ground, {0.42f, 0.55f, 0.36f, 1.0f}));
+    SceneObject& sun = scene.create("Directional Light");
+    sun.transform().setRotation(engine::lookRotation({0.3f, -1.0f, 0.5f}));
+    sun.addComponent<engine::DirectionalLight>();
+}
+
+// The follow camera: a stick at the origin carrying the camera (with the scene's ears).
+void buildCameraRig(engine::Scene& scene) {
+    SceneObject& stick = scene.create("CamStick");
+    SceneObject& camera = scene.create("Main Camera", &stick);
+    camera.transform().setLocalPosition(kCameraOffset);
+    camera.transform().setLocalRotation(engine::lookRotation(-kCameraOffset));
+    camera.addComponent<engine::Camera>().fieldOfView = 50.0f;
+    camera.addComponent<engine::AudioListener>();
+    stick.addComponent<CamStickControl>();
+}
+
+SceneObject& uiElement(engine::Scene& scene, std::string name, SceneObject& parent, glm::vec2 size) {
+    SceneObject& o = scene.create(std::move(name), &parent);
+    o.addComponent<engine::RectTransform>().sizeDelta = size;
+    return o;
+}
+
+engine::Image& roundImage(SceneObject& o, const char* sprite, glm::vec4 color) {
+    auto& image = o.addComponent<engine::Image>();
+    image.sprite = sprite;
+    image.color = color;
+    image.raycastTarget = false;  // presses go to the touch area underneath
+    return image;
+}
+
+// The touch area covering the screen, with the joystick's base and ball.
+void buildJoystickCanvas(engine::Scene& scene) {
+    SceneObject& canvas = scene.create("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    canvas.addComponent<engine::CanvasScaler>();
+    SceneObject& area = uiElement(scene, "JoystickArea", canvas, {0.0f, 0.0f});
+    auto& areaRect = *area.getComponent<engine::RectTransform>();
+    areaRect.anchorMin = {0.0f, 0.0f};
+    areaRect.anchorMax = {1.0f, 1.0f};
+    area.addComponent<engine::Image>().color = glm::vec4(0.0f);  // invisible, but takes presses
+    SceneObject& base = uiElement(scene, "JoystickBase", area, {320.0f, 320.0f});
+    roundImage(base, "Ring", {1.0f, 1.0f, 1.0f, 0.55f});
+    SceneObject& ball = uiElement(scene, "JoystickBall", area, {140.0f, 140.0f});
+    roundImage(ball, "Circle", {1.0f, 1.0f, 1.0f, 0.8f});
+    auto& joystick = area.addComponent<NimboJoystick>();
+    joystick.joystickRect = base.getComponent<engine::RectTransform>();
+    joystick.ballRect = ball.getComponent<engine::RectTransform>();
+}
 
 void buildIntro(engine::Scene& scene) { scene.create("IntroSceneManager").addComponent<IntroSceneManager>(); }
 
@@ -17,12 +106,44 @@ void buildTransition(engine::Scene& scene) { scene.create("TransitionScreen"); }
 void buildGame(engine::Scene& scene) {
     scene.create("EventManager").addComponent<EventManager>();
     scene.create("GameManager").addComponent<GameManager>();
+    buildArena(scene);
+    buildCameraRig(scene);
+    buildJoystickCanvas(scene);
+}
+
+// The arena, the follow camera and the joystick, with a soldier the joystick walks and the
+// camera follows: a press clicks, a tap without dragging shakes the camera.
+void buildJoystickScene(engine::Scene& scene, const engine::ClipLibrary& clips) {
+    buildArena(scene);
+    buildCameraRig(scene);
+    buildJoystickCanvas(scene);
+    SceneObject& soldier = scene.create("Soldier");
+    const std::array materials{engine::Material::create(engine::Shader::Lit, {0.2f, 0.45f, 0.85f, 1.0f}),
+                               engine::Material::create(engine::Shader::Lit, {0.96f, 0.78f, 0.62f, 1.0f}),
+                               engine::Material::create(engine::Shader::Lit, {0.15f, 0.15f, 0.17f, 1.0f})};
+    engine::CharacterRig::build(soldier, engine::RigDefinition::soldier(), materials);
+    soldier.addComponent<engine::Animator>(engine::AnimGraph::build(engine::AnimatorController::fighter()));
+    soldier.addComponent<engine::BlobShadow>();
+    soldier.addComponent<JoystickWalker>().pressSound = clips.get("button");
 }
 
 }  // namespace
 
-void registerScenes(engine::SceneManager& scenes) {
+void registerScenes(engine::SceneManager& scenes, const engine::ClipLibrary& clips) {
     scenes.add(static_cast<int>(SceneIndex::Intro), "Intro", buildIntro);
     scenes.add(static_cast<int>(SceneIndex::Transition), "Transition", buildTransition);
     scenes.add(static_cast<int>(SceneIndex::Game), "Game", buildGame);
+    scenes.add(kDebugScenes[0].index, "Joystick", [&clips](engine::Scene& scene) { buildJoystickScene(scene, clips); });
+}
+
+std::optional<int> debugSceneIndex(std::string_view name) {
+    for (const DebugScene& s : kDebugScenes)
+        if (s.name == name) return s.index;
+    return std::nullopt;
+}
+
+std::string debugSceneNames() {
+    std::string names;
+    for (const DebugScene& s : kDebugScenes) names += (names.empty() ? "" : ", ") + std::string(s.name);
+    return names;
 }

@@ -20,6 +20,7 @@
 #include "engine/render/trail_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
+#include "engine/ui/sprite_mask.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace engine {
@@ -130,7 +131,7 @@ void main() {
 )";
 
 // The UI: quads in screen pixels, stretched over the framebuffer from the size the canvases
-// laid out for. Font quads take their alpha from the atlas's coverage byte.
+// laid out for. Glyph and built-in sprite quads take their alpha from a coverage byte.
 const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -232,6 +233,7 @@ struct Renderer::Gl {
         GLuint texture;
     };
     std::vector<Atlas> atlases;
+    std::vector<std::pair<const SpriteMask*, GLuint>> sprites;
 
     Gl() {
         glGenBuffers(1, &instanceVbo);
@@ -287,6 +289,7 @@ struct Renderer::Gl {
             glDeleteBuffers(1, &gpu.ebo);
         }
         for (const Atlas& a : atlases) glDeleteTextures(1, &a.texture);
+        for (const auto& [mask, texture] : sprites) glDeleteTextures(1, &texture);
         const GLuint buffers[] = {instanceVbo, cornerVbo, discVbo, ribbonVbo, ribbonEbo, uiVbo, uiEbo};
         glDeleteBuffers(7, buffers);
         const GLuint arrays[] = {discVao, ribbonVao, uiVao};
@@ -307,16 +310,30 @@ struct Renderer::Gl {
             glGenTextures(1, &slot->texture);
         }
         slot->pixels = font.atlas().data();
-        glBindTexture(GL_TEXTURE_2D, slot->texture);
+        uploadCoverage(slot->texture, font.atlasSize(), font.atlas().data());
+        return slot->texture;
+    }
+
+    // A built-in sprite's mask as a one-channel texture, uploaded the first time it is drawn.
+    GLuint spriteTexture(const SpriteMask& mask) {
+        for (const auto& [m, texture] : sprites)
+            if (m == &mask) return texture;
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        uploadCoverage(texture, glm::ivec2(mask.size), mask.coverage.data());
+        sprites.emplace_back(&mask, texture);
+        return texture;
+    }
+
+    static void uploadCoverage(GLuint texture, glm::ivec2 size, const std::uint8_t* pixels) {
+        glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // First row first: the draw list's (0, 0) is the atlas's top-left.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlasSize().x, font.atlasSize().y, 0, GL_RED, GL_UNSIGNED_BYTE,
-                     font.atlas().data());
+        // First row first: the draw list's (0, 0) is the picture's top-left.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        return slot->texture;
     }
 
     void drawUi(Stats& stats) {
@@ -347,9 +364,12 @@ struct Renderer::Gl {
         glUniform2f(uiScreen, screen.x, screen.y);
         glActiveTexture(GL_TEXTURE0);
         for (const UiBatch& b : uiList.batches()) {
-            // Sprites have no pictures to sample yet: they show as quads of their colour.
-            glUniform1i(uiCoverage, b.font ? 1 : 0);
+            // Glyphs and built-in sprites are coverage masks; other sprites have no pictures
+            // to sample yet and show as quads of their colour.
+            const SpriteMask* mask = b.font ? nullptr : builtInSprite(b.sprite);
+            glUniform1i(uiCoverage, b.font || mask ? 1 : 0);
             if (b.font) glBindTexture(GL_TEXTURE_2D, atlasTexture(*b.font));
+            else if (mask) glBindTexture(GL_TEXTURE_2D, spriteTexture(*mask));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<std::size_t>(b.firstQuad) * 6 * sizeof(std::uint32_t)));
             ++stats.drawCalls;

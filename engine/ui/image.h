@@ -1,9 +1,9 @@
 #pragma once
-// Image: a picture (by sprite name; none is a plain rectangle) tinted by its colour. A filled
-// image shows only the share of its picture given by its fill amount, growing from the left
-// (horizontal) or from the bottom (vertical): the bars of health, experience and chapter
-// progress. The fill amount is kept within [0, 1], so an overfull ratio shows a full bar and
-// an empty or negative one shows nothing.
+// Image: a picture (by sprite name: a built-in one of sprite_mask.h, or none for a plain
+// rectangle) tinted by its colour. A filled image shows only the share of its picture given by
+// its fill amount, growing from the left (horizontal) or from the bottom (vertical): the bars
+// of health, experience and chapter progress. The fill amount is kept within [0, 1], so an
+// overfull ratio shows a full bar and an empty or negative one shows nothing.
 
 #include <string>
 

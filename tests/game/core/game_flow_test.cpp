@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/scenes.h"
+#include "engine/audio/clip_library.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/scene_changer.h"
@@ -25,15 +26,28 @@ void clearHub() {
     scratch.create("EventManager").addComponent<EventManager>();
 }
 
-bool allEventsEmpty() {
-    return EventManager::onBossSpawned.empty() && EventManager::onEnemyGetDamage.empty() && EventManager::onEnemyDie.empty() &&
-           EventManager::onSquadDie.empty() && EventManager::onHeroSpawned.empty() && EventManager::onNewSquadSelected.empty() &&
-           EventManager::onUpgradeInfosReady.empty() && EventManager::onCameraShake.empty() &&
-           EventManager::onTimeScaleChanged.empty() && EventManager::onChestOpen.empty() &&
-           EventManager::onCollectablePick.empty() && EventManager::onChapterCompleteRatio.empty() &&
-           EventManager::onLevelStarted.empty() && EventManager::onLevelCompleted.empty() && EventManager::onPause.empty() &&
-           EventManager::onExpRatio.empty() && EventManager::onPlayerLevelUp.empty() && EventManager::onGetNewSquad.empty() &&
-           EventManager::onUpgradeSelected.empty() && EventManager::onUpgradeRequest.empty();
+// Handlers held by all the hub's events together.
+std::size_t handlersHeld() {
+    return EventManager::onBossSpawned.size() +
+           EventManager::onEnemyGetDamage.size() +
+           EventManager::onEnemyDie.size() +
+           EventManager::onSquadDie.size() +
+           EventManager::onHeroSpawned.size() +
+           EventManager::onNewSquadSelected.size() +
+           EventManager::onUpgradeInfosReady.size() +
+           EventManager::onCameraShake.size() +
+           EventManager::onTimeScaleChanged.size() +
+           EventManager::onChestOpen.size() +
+           EventManager::onCollectablePick.size() +
+           EventManager::onChapterCompleteRatio.size() +
+           EventManager::onLevelStarted.size() +
+           EventManager::onLevelCompleted.size() +
+           EventManager::onPause.size() +
+           EventManager::onExpRatio.size() +
+           EventManager::onPlayerLevelUp.size() +
+           EventManager::onGetNewSquad.size() +
+           EventManager::onUpgradeSelected.size() +
+           EventManager::onUpgradeRequest.size();
 }
 
 std::vector<std::string> withoutRepeats(std::vector<std::string> names) {
@@ -57,7 +71,7 @@ protected:
     void SetUp() override {
         resetFlags();
         clearHub();
-        registerScenes(engine.scenes());
+        registerScenes(engine.scenes(), clips);
         engine.addSystem(screen);
         engine.scenes().loaded.add(engine::Delegate<const engine::Scene&>::of<&GameFlowTest::onLoaded>(this));
     }
@@ -78,7 +92,7 @@ protected:
 
     void onLoaded(const engine::Scene& scene) {
         loads.push_back(scene.name());
-        eventsEmptyAtLoad.push_back(allEventsEmpty());
+        handlersAtLoad.push_back(handlersHeld());
     }
 
     // Runs frames until `scene` has loaded `times` times since the test began.
@@ -108,9 +122,10 @@ protected:
         return o ? o->getComponent<T>() : nullptr;
     }
 
+    engine::ClipLibrary clips;  // the game scene plays nothing in these tests
     ScreenLog screen{engine};
     std::vector<std::string> loads;
-    std::vector<bool> eventsEmptyAtLoad;
+    std::vector<std::size_t> handlersAtLoad;
 };
 
 TEST_F(GameFlowTest, IntroStartUpReachesTheGameThroughTheTransition) {
@@ -143,9 +158,10 @@ TEST_F(GameFlowTest, OldLevelsHandlersAreGoneBeforeTheNextLevelSubscribes) {
     ASSERT_TRUE(runUntilLoaded("Game", 2));
 
     EXPECT_THAT(loads, ElementsAre("Game", "Transition", "Game"));
-    // Emptied when the transition replaced the level, and still empty when the next level
-    // finished its creation steps.
-    EXPECT_THAT(eventsEmptyAtLoad, ElementsAre(true, true, true));
+    // Emptied when the transition replaced the level; when the next level has finished its
+    // creation steps, only its camera rig's shake handler is there.
+    EXPECT_THAT(handlersAtLoad, ElementsAre(1u, 0u, 1u));
+    EXPECT_EQ(EventManager::onCameraShake.size(), 1u);
     EXPECT_FALSE(oldHub);
 
     frame();
