@@ -30,24 +30,25 @@ void JoystickWalker::onDestroy() {
 }
 
 void JoystickWalker::onStick(glm::vec2 normalized) {
+    // Called from the joystick's drag step, once a frame while a finger holds it.
     const glm::vec3 d(normalized.x, 0.0f, normalized.y);
     const float length = glm::length(d);
-    direction_ = length > 0.0f ? d / length : glm::vec3(0.0f);
+    moving_ = length > 0.0f;
+    if (!moving_) return;
+    const glm::vec3 direction = d / length;
+    engine::Transform& t = transform();
+    t.setPosition(t.position() + direction * speed * engine::Engine::get().time().deltaTime());
+    t.setRotation(engine::lookRotation(direction));
+    CamStickControl::AimPos = t.position();
 }
 
-void JoystickWalker::onRelease() { direction_ = glm::vec3(0.0f); }
+void JoystickWalker::onRelease() { moving_ = false; }
 
 void JoystickWalker::onPress(glm::vec2) { Extensions::Play(pressSound, *audioPool_, 1.0f, 1.0f); }
 
 void JoystickWalker::onTap(glm::vec2) { EventManager::Fire_onCameraShake(3.0f); }
 
 void JoystickWalker::onUpdate() {
-    const float dt = engine::Engine::get().time().deltaTime();
-    const bool moving = direction_ != glm::vec3(0.0f);
-    if (animator_) animator_->setFloat(velVertical_, moving ? 1.0f : 0.0f, 0.1f, dt);
-    if (!moving) return;
-    engine::Transform& t = transform();
-    t.setPosition(t.position() + direction_ * speed * dt);
-    t.setRotation(engine::lookRotation(direction_));
-    CamStickControl::AimPos = t.position();
+    if (animator_)
+        animator_->setFloat(velVertical_, moving_ ? 1.0f : 0.0f, 0.1f, engine::Engine::get().time().deltaTime());
 }

@@ -35,7 +35,7 @@ private:
     void onPress(glm::vec2 position);
     void onTap(glm::vec2 position);
 
-    glm::vec3 direction_{0.0f};
+    bool moving_ = false;
     engine::Animator* animator_ = nullptr;
     int velVertical_ = -1;
     std::unique_ptr<AudioPool> audioPool_;

@@ -1,0 +1,107 @@
+// The joystick debug scene as the program runs it: an injected finger steers the soldier, the
+// camera follows, and the joystick is drawn where the finger went down.
+
+#include <gtest/gtest.h>
+
+#include "app/game_app.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "game/ui/cam_stick_control.h"
+#include "tests/support/png_file.h"
+#include "tests/support/software_gl.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class JoystickScene : public testing::Test {
+protected:
+    void SetUp() override {
+        // The follow camera's target is program-wide and outlives scenes (and earlier tests).
+        CamStickControl::AimPos = glm::vec3(0.0f);
+        options.scene = "joystick";
+        options.dataDir = (dir / "data").string();
+        options.printSceneLoads = false;
+    }
+
+    glm::vec3 positionOf(GameApp& app, const char* name) {
+        engine::SceneObject* o = app.engine().scenes().active().find(name);
+        return o ? o->transform().position() : glm::vec3(NAN);
+    }
+    static void frames(GameApp& app, int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(app.frame());
+    }
+
+    testsupport::TempDir dir{"ringsquad-joystick"};
+    AppOptions options;
+};
+
+TEST_F(JoystickScene, ADragWalksTheSoldierItsWayAndTheCameraGlidesAfterIt) {
+    options.headless = true;
+    options.frames = 1000;
+    GameApp app(options);
+    frames(app, 2);  // the scene loads, and the joystick measures itself at the end of a frame
+    const glm::vec2 press{270.0f, 300.0f};
+    app.input().pointerDown(0, press);
+    app.input().pointerMove(0, press + glm::vec2(120.0f, 0.0f));  // straight right: world +X
+    frames(app, 60);
+
+    const glm::vec3 soldier = positionOf(app, "Soldier");
+    const glm::vec3 rig = positionOf(app, "CamStick");
+    // Six units a second, from the frame after the press: the first drag step sees the finger
+    // where it went down.
+    EXPECT_NEAR(soldier.x, 59 * 6.0f / 60.0f, 1e-3f);
+    EXPECT_NEAR(soldier.z, 0.0f, 1e-4f);
+    EXPECT_GT(rig.x, 3.0f) << "the camera follows...";
+    EXPECT_LT(rig.x, soldier.x - 0.5f) << "...gliding behind";
+
+    app.input().pointerUp(0, press + glm::vec2(120.0f, 0.0f));
+    frames(app, 120);
+    EXPECT_NEAR(positionOf(app, "Soldier").x, soldier.x, 0.11f) << "released, it stops within a frame";
+    EXPECT_NEAR(positionOf(app, "CamStick").x, positionOf(app, "Soldier").x, 0.01f) << "and the camera settles on it";
+}
+
+TEST_F(JoystickScene, AnUnknownSceneNameIsRefusedWithTheNamesThereAre) {
+    options.headless = true;
+    options.scene = "joystik";
+    try {
+        GameApp app(options);
+        FAIL() << "started";
+    } catch (const StartupError& e) {
+        EXPECT_STREQ(e.what(), "there is no scene called 'joystik' (there are: joystick)");
+    }
+}
+
+// On screen: the base (a ring) stays where the finger went down, the ball follows the finger.
+TEST_F(JoystickScene, TheJoystickIsDrawnWhereTheFingerWentDown) {
+    testsupport::useSoftwareGl();
+    options.screenshotFile = (dir / "joystick.png").string();
+    options.frames = 8;
+    const glm::vec2 press{150.0f, 300.0f};
+    const glm::vec2 finger = press + glm::vec2(100.0f, 0.0f);
+    try {
+        GameApp app(options);
+        frames(app, 2);
+        app.input().pointerDown(0, press);
+        frames(app, 2);
+        app.input().pointerMove(0, finger);
+        while (app.frame()) {
+        }
+        ASSERT_EQ(app.run(), 0);
+    } catch (const StartupError& e) {
+        GTEST_SKIP() << e.what();
+    }
+    const std::optional<testsupport::PngFile> png = testsupport::readPng(options.screenshotFile);
+    ASSERT_TRUE(png) << "no screenshot";
+    ASSERT_EQ(png->size, glm::ivec2(540, 960));
+    auto at = [&](glm::vec2 p) { return png->at(static_cast<int>(p.x), static_cast<int>(p.y)); };
+    // The ground is a mid green; the joystick's white shows brighter over it. At 540 pixels
+    // wide the 320-unit base is 160 pixels across, its ring about 70 pixels from the centre.
+    const glm::u8vec4 ground = at({450.0f, 800.0f});
+    EXPECT_LT(ground.r, 170) << "far from the press: the ground";
+    EXPECT_GT(at(finger).r, 215) << "the ball under the finger";
+    EXPECT_GT(at(press + glm::vec2(0.0f, 70.0f)).r, 185) << "the base's ring above the press point";
+    EXPECT_GT(at(press + glm::vec2(-70.0f, 0.0f)).r, 185) << "and left of it";
+    EXPECT_LT(at(press).r, 170) << "the ring's middle shows the ground: the ball has left it";
+}
+
+}  // namespace
