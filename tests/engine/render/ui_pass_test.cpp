@@ -1,5 +1,6 @@
 // The UI's draw list on screen, over the 3D scene.
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,53 @@ TEST_F(RenderUi, TextIsDrawnFromTheFontAtlasTheRightWayUp) {
     EXPECT_GT(s.at(hi.x - in, lo.y + in).r, 200) << "the end of the foot";
     EXPECT_EQ(s.at(hi.x - in, hi.y - in).r, 0) << "nothing at the top right";
     EXPECT_EQ(s.at(0, 0), glm::u8vec4(0, 0, 0, 255));
+}
+
+// Rich text on screen: the tagged run in its own colour, the rest in the label's.
+TEST_F(RenderUi, ATaggedRunIsDrawnInItsColourAndTheRestInTheLabels) {
+    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+    engine::Label& label = element({0, 0}, {1000, 1000}).addComponent<engine::Label>();
+    label.font = engine::Font::load(path);
+    label.style.fontSize = 400.0f;
+    label.setText("<color=#FF0000>H</color>H");
+
+    const engine::Screenshot s = shot();
+    int red = 0, white = 0, wrong = 0;
+    for (int y = 0; y < s.size().y; ++y) {
+        for (int x = 0; x < s.size().x; ++x) {
+            const glm::u8vec4 p = s.at(x, y);
+            if (std::max({p.r, p.g, p.b}) < 128) continue;  // background, or the faintest edges
+            const bool left = x < s.size().x / 2;
+            const bool isRed = p.g < 60 && p.b < 60;
+            const bool isWhite = std::min({p.r, p.g, p.b}) >= 128;
+            if (left && isRed) ++red;
+            else if (!left && isWhite) ++white;
+            else ++wrong;
+        }
+    }
+    EXPECT_GT(red, 300) << "the first H, red";
+    EXPECT_GT(white, 300) << "the second, white";
+    EXPECT_EQ(wrong, 0) << "no white on the left, no red on the right";
+}
+
+// The built-in round sprites: a disc fills its square's middle but not its corners; a ring
+// only its edge.
+TEST_F(RenderUi, CircleAndRingSpritesAreRound) {
+    engine::Image& disc = image({-250, 0}, {400, 400}, {0, 0, 1, 1});
+    disc.sprite = "Circle";
+    engine::Image& ring = image({250, 0}, {400, 400}, {0, 1, 0, 1});
+    ring.sprite = "Ring";
+
+    const engine::Screenshot s = shot();
+    auto at = [&](glm::vec2 units) { return s.at(px(units).x, px(units).y); };
+    EXPECT_EQ(at({-250, 0}), glm::u8vec4(0, 0, 255, 255)) << "the disc's middle";
+    EXPECT_EQ(at({-250 + 180, 0}), glm::u8vec4(0, 0, 255, 255)) << "inside its edge";
+    EXPECT_EQ(at({-250 + 180, 180}), glm::u8vec4(0, 0, 0, 255)) << "its square's corner";
+    EXPECT_EQ(at({250, 0}), glm::u8vec4(0, 0, 0, 255)) << "the ring's hole";
+    EXPECT_EQ(at({250 - 176, 0}), glm::u8vec4(0, 255, 0, 255)) << "the ring";
+    EXPECT_EQ(at({250, 176}), glm::u8vec4(0, 255, 0, 255));
+    EXPECT_EQ(at({250 + 176, 176}), glm::u8vec4(0, 0, 0, 255)) << "its square's corner";
 }
 
 }  // namespace
