@@ -1,29 +1,22 @@
 #include "app/game_app.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
-namespace fs = std::filesystem;
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class HeadlessAppTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ringsquad-app-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         options.headless = true;
         options.dataDir = (dir / "data").string();
         options.printSceneLoads = false;
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
+    testsupport::TempDir dir{"ringsquad-app"};
     AppOptions options;
 };
 

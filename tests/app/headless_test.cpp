@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/temp_dir.h"
+
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -43,13 +45,6 @@ struct Outcome {
 
 class HeadlessTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ringsquad-headless-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     Outcome run(const std::string& args) {
         const std::string command =
             fmt::format("'{}' {} >'{}' 2>'{}'", RINGSQUAD_BINARY, args, (dir / "stdout").string(), (dir / "stderr").string());
@@ -61,7 +56,7 @@ protected:
         return r;
     }
 
-    fs::path dir;
+    testsupport::TempDir dir{"ringsquad-headless"};
 };
 
 TEST_F(HeadlessTest, ThirtyFramesGoFromIntroThroughTransitionToGame) {

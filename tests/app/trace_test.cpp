@@ -3,8 +3,6 @@
 
 #include "app/trace.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,8 +16,8 @@
 #include "game/core/event_manager.h"
 #include "game/core/scene_changer.h"
 #include "game/core/scene_index.h"
+#include "tests/support/temp_dir.h"
 
-namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 using testing::ElementsAre;
 
@@ -28,9 +26,6 @@ namespace {
 class TraceTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ringsquad-trace-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         options.headless = true;
         options.frames = 100000;
         options.traceFile = (dir / "trace.ndjson").string();
@@ -39,10 +34,7 @@ protected:
         // The warnings these tests write on purpose belong in the trace, not on the console.
         engine::log::setConsoleLevel(spdlog::level::off);
     }
-    void TearDown() override {
-        engine::log::setConsoleLevel(spdlog::level::trace);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { engine::log::setConsoleLevel(spdlog::level::trace); }
 
     static void runUntil(GameApp& app, double seconds) {
         while (app.engine().time().time() < seconds) ASSERT_TRUE(app.frame());
@@ -69,7 +61,7 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    testsupport::TempDir dir{"ringsquad-trace"};
     AppOptions options;
 };
 

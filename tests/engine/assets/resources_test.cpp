@@ -1,6 +1,5 @@
 #include "engine/assets/resources.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +7,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::AssetError;
@@ -61,16 +62,10 @@ std::string loadError(const std::string& folder) {
 class ResourcesTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ringsquad-resources-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         previousRoot = Resources::root();
         Resources::setRoot(root);
     }
-    void TearDown() override {
-        Resources::setRoot(previousRoot);
-        fs::remove_all(root);
-    }
+    void TearDown() override { Resources::setRoot(previousRoot); }
 
     fs::path write(const std::string& folder, const std::string& file, const std::string& text) {
         fs::create_directories(root / folder);
@@ -79,7 +74,8 @@ protected:
         return path;
     }
 
-    fs::path root;
+    testsupport::TempDir temp{"ringsquad-resources"};
+    const fs::path& root = temp.path();
     fs::path previousRoot;
 };
 

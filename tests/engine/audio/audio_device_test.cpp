@@ -5,8 +5,6 @@
 
 #include "engine/audio/audio.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "tests/support/temp_dir.h"
 #include "engine/core/scene_object.h"
 
 namespace fs = std::filesystem;
@@ -93,12 +93,12 @@ struct Placement {
     float spatialBlend;
 };
 
-// Scratch folder shared by the parent and its recording children (passed in the environment).
-fs::path mixFolder() {
+// Scratch folder shared by the parent and its recording children, passed in the environment:
+// a child re-runs the test up to its recording and must find the parent's folder, not make (or
+// remove) one of its own. Only the parent owns it.
+fs::path mixFolder(std::optional<testsupport::TempDir>& owned) {
     if (const char* dir = std::getenv("RINGSQUAD_AUDIO_MIX_DIR")) return dir;
-    const fs::path dir = fs::temp_directory_path() / ("ringsquad-audio-mix-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path& dir = owned.emplace("ringsquad-audio-mix").path();
     ::setenv("RINGSQUAD_AUDIO_MIX_DIR", dir.c_str(), 1);
     return dir;
 }
@@ -148,7 +148,8 @@ TEST(AudioDeviceTest, PositionalSourcesFadeWithDistanceAndPanToTheirSide) {
         {"twice past the maximum distance", {0.0f, 0.0f, 200.0f}, 1.0f},
         {"to the right", {2.0f, 0.0f, 0.0f}, 1.0f},
     };
-    const fs::path dir = mixFolder();
+    std::optional<testsupport::TempDir> owned;
+    const fs::path dir = mixFolder(owned);
     for (int i = 0; i < static_cast<int>(std::size(placements)); ++i) {
         SCOPED_TRACE(placements[i].name);
         EXPECT_EXIT(record(dir, i, placements[i]), testing::ExitedWithCode(0), "");
@@ -157,7 +158,6 @@ TEST(AudioDeviceTest, PositionalSourcesFadeWithDistanceAndPanToTheirSide) {
     std::vector<Peaks> peaks(std::size(placements));
     bool recorded = true;
     for (std::size_t i = 0; i < peaks.size(); ++i) recorded = recorded && readPeaks(dir / (std::to_string(i) + ".wav"), peaks[i]);
-    fs::remove_all(dir);
     ::unsetenv("RINGSQUAD_AUDIO_MIX_DIR");
     if (!recorded) GTEST_SKIP() << "no OpenAL device opened with the wave writer (ALSOFT_DRIVERS=wave)";
 

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::Prefs;
@@ -32,21 +33,18 @@ void writeFile(const fs::path& p, const std::string& text) {
 class PrefsTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ringsquad-prefs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         // These tests provoke errors on purpose; the capture still sees every line.
         engine::log::setConsoleLevel(spdlog::level::off);
     }
     void TearDown() override {
         engine::log::setConsoleLevel(spdlog::level::trace);
         Prefs::setCurrent(nullptr);
-        fs::remove_all(dir);
     }
 
     fs::path file() const { return dir / "prefs.json"; }
 
-    fs::path dir;
+    testsupport::TempDir temp{"ringsquad-prefs"};
+    const fs::path& dir = temp.path();
 };
 
 TEST_F(PrefsTest, ValuesSurviveIntoASecondStore) {

@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/mesh_renderer.h"
 #include "tests/engine/render/gl_fixture.h"
+#include "tests/support/temp_dir.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -24,11 +25,7 @@ namespace fs = std::filesystem;
 
 class RenderScreenshot : public testsupport::GlTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / fmt::format("ringsquad-shot-{}", ::getpid());
-    void TearDown() override {
-        fs::remove_all(dir);
-        GlTest::TearDown();
-    }
+    testsupport::TempDir dir{"ringsquad-shot"};
 };
 
 // The PNG is the frame the right way up: its first row is the top of the screen. A red cube
@@ -43,7 +40,6 @@ TEST_F(RenderScreenshot, SavesTheFrameAsAPngTopRowFirst) {
     cube({0, 3, 0}, {1, 0, 0, 1});
     cube({-1, -3, 0}, {0, 0, 1, 1});
     const engine::Screenshot s = shot();
-    fs::create_directories(dir);
     const std::string file = (dir / "frame.png").string();
     ASSERT_TRUE(s.savePng(file));
 
