@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/input_sink.h"
 #include "tests/engine/render/gl_fixture.h"
+#include "tests/support/software_gl.h"
 
 namespace {
 
@@ -97,10 +98,7 @@ TEST(PlatformFallback, NoDisplayOrNoGlGivesHeadlessWithOneLine) {
 class PlatformWindow : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        // Software GL without worker threads: the leak checker stops every thread at exit, and
-        // llvmpipe's pool made that crash now and then. Small test frames draw quickly on one.
-        setenv("LP_NUM_THREADS", "0", 0);
+        testsupport::useSoftwareGl();
         platform = Platform::open(hiddenWindow());
         testsupport::pinGlDrivers();
         if (!platform->hasGraphics()) GTEST_SKIP() << "no window can be opened here";

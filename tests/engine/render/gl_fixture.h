@@ -1,10 +1,8 @@
 #pragma once
-// Render tests on a real GL context: a hidden window from SDL's offscreen driver (EGL and
-// Mesa's llvmpipe, no display needed) unless SDL_VIDEODRIVER says otherwise, one per test
-// suite, and a fresh render world and renderer per test. A machine that cannot make a context
-// skips these tests with the reason instead of failing them.
+// Render tests on a real GL context: a hidden window on Mesa's software GL (software_gl.h
+// picks the driver), one per test suite, and a fresh render world and renderer per test. A
+// machine that cannot make a context skips these tests with the reason instead of failing them.
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/software_gl.h"
 
 namespace testsupport {
 
@@ -28,10 +27,7 @@ protected:
     static constexpr glm::ivec2 kSize{270, 480};  // a small portrait frame keeps software GL quick
 
     static void openContext(bool gles) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        // Software GL without worker threads: the leak checker stops every thread at exit, and
-        // llvmpipe's pool made that crash now and then. Small test frames draw quickly on one.
-        setenv("LP_NUM_THREADS", "0", 0);
+        useSoftwareGl();
         engine::log::Capture capture;
         engine::WindowSettings settings;
         settings.size = kSize;

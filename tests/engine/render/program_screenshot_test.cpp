@@ -12,6 +12,8 @@
 
 #include "app/game_app.h"
 #include "tests/engine/render/gl_fixture.h"
+#include "tests/support/software_gl.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,20 +22,12 @@ namespace fs = std::filesystem;
 class RenderProgram : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ringsquad-shot-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        // Software GL without worker threads: the leak checker stops every thread at exit, and
-        // llvmpipe's pool made that crash now and then. Small test frames draw quickly on one.
-        setenv("LP_NUM_THREADS", "0", 0);
+        testsupport::useSoftwareGl();
         options.dataDir = (dir / "data").string();
         options.printSceneLoads = false;
         options.frames = 3;
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
+    testsupport::TempDir dir{"ringsquad-shot"};
     AppOptions options;
 };
 
