@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -107,14 +108,15 @@ GameApp::GameApp(AppOptions options)
     if (seconds <= 0.0 && options_.frames <= 0) {
         if (!options_.screenshotFile.empty()) options_.frames = 1;
         else if (options_.headless) seconds = kDefaultHeadlessSeconds;
-        else seconds = std::numeric_limits<double>::infinity();  // until the window closes
     }
-    frameLimit_ = options_.frames;
-    if (frameLimit_ <= 0) {
-        const double framesForSeconds = std::ceil(seconds / kHeadlessFrame - 1e-6);
+    if (options_.frames > 0) {
+        frameLimit_ = options_.frames;
+    } else if (seconds > 0.0 && steppedExactly()) {
         // A run longer than the frame counter can count is simply not limited by time.
-        constexpr long kMost = std::numeric_limits<long>::max();
-        frameLimit_ = framesForSeconds < static_cast<double>(kMost) ? static_cast<long>(framesForSeconds) : kMost;
+        const double framesForSeconds = std::ceil(seconds / kHeadlessFrame - 1e-6);
+        if (framesForSeconds < static_cast<double>(frameLimit_)) frameLimit_ = static_cast<long>(framesForSeconds);
+    } else if (seconds > 0.0) {
+        timeLimit_ = seconds;  // a window's frames follow the clock: count the game time they make
     }
 
     if (options_.printSceneLoads)
@@ -156,7 +158,7 @@ void GameApp::openWindow() {
         platform_.reset();  // what failed has been said in one line
         options_.headless = true;
     }
-    lastFrame_ = std::chrono::steady_clock::now();
+    lastFrame_ = options_.clock();
 }
 
 void GameApp::openAudio() {
@@ -167,11 +169,20 @@ void GameApp::openAudio() {
     engine_.addSystem(*audio_);
 }
 
+// Headless runs and screenshots step exactly, so the same seed gives the same frames; a window
+// follows the clock (the display paces it).
+bool GameApp::steppedExactly() const { return !platform_ || !options_.screenshotFile.empty(); }
+
 float GameApp::nextFrameStep() {
-    // Headless runs and screenshots step exactly, so the same seed gives the same frames; a
-    // window follows the clock (the display paces it).
-    if (!platform_ || !options_.screenshotFile.empty()) return kHeadlessFrame;
-    const auto now = std::chrono::steady_clock::now();
+    if (steppedExactly()) return kHeadlessFrame;
+    // Where the display does not pace frames (no vsync, a virtual display), drawing thousands a
+    // second would only burn the battery.
+    auto now = options_.clock();
+    const std::chrono::duration<double> early = std::chrono::duration<double>(kShortestWindowFrame) - (now - lastFrame_);
+    if (early.count() > 0.0) {
+        std::this_thread::sleep_for(early);
+        now = options_.clock();
+    }
     const float step = std::chrono::duration<float>(now - lastFrame_).count();
     lastFrame_ = now;
     return framesRun_ == 0 ? kHeadlessFrame : step;
@@ -184,7 +195,7 @@ void GameApp::onSceneLoaded(const engine::Scene& scene) {
 }
 
 bool GameApp::frame() {
-    if (framesRun_ >= frameLimit_) return false;
+    if (!running()) return false;
     if (platform_) {
         if (!platform_->pumpEvents()) return false;  // the window was closed
         const glm::ivec2 pixels = platform_->drawableSize();
@@ -199,8 +210,10 @@ bool GameApp::frame() {
             screenshotFailed_ = !engine::Screenshot::capture(platform_->drawableSize()).savePng(options_.screenshotFile);
         platform_->present();
     }
-    return framesRun_ < frameLimit_;
+    return running();
 }
+
+bool GameApp::running() { return framesRun_ < frameLimit_ && engine_.time().time() < timeLimit_; }
 
 int GameApp::run(const volatile std::sig_atomic_t* stop) {
     while ((!stop || !*stop) && frame()) {

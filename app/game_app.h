@@ -7,6 +7,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -37,6 +39,8 @@ struct AppOptions {
     std::string screenshotFile;  // non-empty: draw (hidden) up to the last frame, save it as PNG, stop
     std::string scene;           // non-empty: start in this debug scene instead of the intro
     bool printSceneLoads = true;
+    // The wall clock a window's frames follow (tests give a manual one).
+    std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 };
 
 // Start-up failed for a reason the player can fix (a path, a permission); the message says it.
@@ -51,6 +55,8 @@ public:
     static constexpr float kHeadlessFrame = 1.0f / 60.0f;
     // A headless run with no limit given stops after this much game time.
     static constexpr double kDefaultHeadlessSeconds = 60.0;
+    // A window draws at most this often (240 frames a second).
+    static constexpr double kShortestWindowFrame = 1.0 / 240.0;
 
     explicit GameApp(AppOptions options);
     ~GameApp();
@@ -64,12 +70,16 @@ public:
     // Where fingers and the mouse arrive; tests and the bot press through it.
     engine::Input& input() { return *input_; }
     long framesRun() const { return framesRun_; }
+    // Whether frames are drawn (a window, or a hidden one for a screenshot).
+    bool hasWindow() const { return platform_ != nullptr; }
 
 private:
     void onSceneLoaded(const engine::Scene& scene);
     void openWindow();
     void openAudio();
+    bool steppedExactly() const;
     float nextFrameStep();
+    bool running();
 
     // Installs the run's store as the current one for as long as the app (or its partly
     // built members, when start-up fails) lives.
@@ -100,5 +110,6 @@ private:
     std::chrono::steady_clock::time_point lastFrame_;
     bool screenshotFailed_ = false;
     long framesRun_ = 0;
-    long frameLimit_ = 0;
+    long frameLimit_ = std::numeric_limits<long>::max();
+    double timeLimit_ = std::numeric_limits<double>::infinity();  // game seconds; windows only
 };
