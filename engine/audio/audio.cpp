@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -103,8 +108,44 @@ struct Audio::Device {
     }
 };
 
+namespace {
+
+// Opening the default device probes the sound system, whose libraries print lines of their own
+// to stderr for every card they do not find; the engine's one line says what came of it.
+// ALSOFT_LOGLEVEL set (someone looking into sound) lets them through.
+class QuietStderr {
+public:
+    QuietStderr() {
+        if (std::getenv("ALSOFT_LOGLEVEL")) return;
+        std::fflush(stderr);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null < 0) return;
+        saved_ = ::dup(STDERR_FILENO);
+        if (saved_ >= 0) ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+ALCdevice* openDefaultDevice() {
+    QuietStderr quiet;
+    return alcOpenDevice(nullptr);
+}
+
+}  // namespace
+
 std::unique_ptr<Audio> Audio::openDevice() {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = openDefaultDevice();
     if (!device) {
         log::warn("audio: no sound device could be opened; sound is off");
         return silent();
