@@ -21,6 +21,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
@@ -79,15 +80,20 @@ engine::Image& roundImage(SceneObject& o, const char* sprite, glm::vec4 color) {
     return image;
 }
 
+SceneObject& fullScreen(engine::Scene& scene, std::string name, SceneObject& parent) {
+    SceneObject& o = uiElement(scene, std::move(name), parent, {0.0f, 0.0f});
+    auto& rect = *o.getComponent<engine::RectTransform>();
+    rect.anchorMin = {0.0f, 0.0f};
+    rect.anchorMax = {1.0f, 1.0f};
+    return o;
+}
+
 // The touch area covering the screen, with the joystick's base and ball.
 void buildJoystickCanvas(engine::Scene& scene) {
     SceneObject& canvas = scene.create("Canvas");
     canvas.addComponent<engine::Canvas>();
     canvas.addComponent<engine::CanvasScaler>();
-    SceneObject& area = uiElement(scene, "JoystickArea", canvas, {0.0f, 0.0f});
-    auto& areaRect = *area.getComponent<engine::RectTransform>();
-    areaRect.anchorMin = {0.0f, 0.0f};
-    areaRect.anchorMax = {1.0f, 1.0f};
+    SceneObject& area = fullScreen(scene, "JoystickArea", canvas);
     area.addComponent<engine::Image>().color = glm::vec4(0.0f);  // invisible, but takes presses
     SceneObject& base = uiElement(scene, "JoystickBase", area, {320.0f, 320.0f});
     roundImage(base, "Ring", {1.0f, 1.0f, 1.0f, 0.55f});
@@ -98,10 +104,24 @@ void buildJoystickCanvas(engine::Scene& scene) {
     joystick.ballRect = ball.getComponent<engine::RectTransform>();
 }
 
-void buildIntro(engine::Scene& scene) { scene.create("IntroSceneManager").addComponent<IntroSceneManager>(); }
+// What the player sees while the game starts and between levels: the title on a backdrop.
+void buildTitleCard(engine::Scene& scene, std::string name) {
+    SceneObject& canvas = scene.create(std::move(name));
+    canvas.addComponent<engine::Canvas>();
+    canvas.addComponent<engine::CanvasScaler>();
+    fullScreen(scene, "Backdrop", canvas).addComponent<engine::Image>().color = {0.11f, 0.13f, 0.18f, 1.0f};
+    auto& title = fullScreen(scene, "Title", canvas).addComponent<engine::Label>();
+    title.style.fontSize = 120.0f;
+    title.setText("Ring Squad");
+}
+
+void buildIntro(engine::Scene& scene) {
+    buildTitleCard(scene, "TitleScreen");
+    scene.create("IntroSceneManager").addComponent<IntroSceneManager>();
+}
 
 // Shown while the next scene loads; no game code runs in it.
-void buildTransition(engine::Scene& scene) { scene.create("TransitionScreen"); }
+void buildTransition(engine::Scene& scene) { buildTitleCard(scene, "TransitionScreen"); }
 
 void buildGame(engine::Scene& scene) {
     scene.create("EventManager").addComponent<EventManager>();
