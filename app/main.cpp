@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/game_app.h"
+#include "app/scenes.h"
 #include "engine/assets/asset_error.h"
 
 namespace {
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     cli.add_option("--trace", options.traceFile, "Write one JSON line per game event to FILE (see docs/trace.md)");
     cli.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringsquad)");
     cli.add_option("--assets", options.assetsDir, "Folder of the game's assets (default: the build's own)");
-    cli.add_option("--scene", options.scene, "Start in a debug scene instead of the game: joystick");
+    cli.add_option("--scene", options.scene, "Start in a debug scene instead of the game: " + debugSceneNames());
     cli.add_option("--screenshot", options.screenshotFile,
                    "Draw without showing a window and save the last frame (--frames N, default 1) as a PNG")
         ->excludes("--headless");

@@ -34,12 +34,6 @@ namespace {
 
 using engine::SceneObject;
 
-struct DebugScene {
-    std::string_view name;
-    int index;  // past the game's scenes, so no game code loads one by mistake
-};
-constexpr std::array kDebugScenes{DebugScene{"joystick", 100}};
-
 // The camera sits behind and above the rig, looking down at it: the top of the portrait
 // screen is world +Z, where the joystick's up steers.
 constexpr glm::vec3 kCameraOffset{0.0f, 15.0f, -9.0f};
@@ -147,13 +141,22 @@ void buildJoystickScene(engine::Scene& scene, const engine::ClipLibrary& clips) 
     soldier.addComponent<JoystickWalker>().pressSound = clips.get("button");
 }
 
+struct DebugScene {
+    std::string_view name;  // as --scene takes it
+    const char* sceneName;
+    int index;  // past the game's scenes, so no game code loads one by mistake
+    void (*build)(engine::Scene&, const engine::ClipLibrary&);
+};
+constexpr std::array kDebugScenes{DebugScene{"joystick", "Joystick", 100, buildJoystickScene}};
+
 }  // namespace
 
 void registerScenes(engine::SceneManager& scenes, const engine::ClipLibrary& clips) {
     scenes.add(static_cast<int>(SceneIndex::Intro), "Intro", buildIntro);
     scenes.add(static_cast<int>(SceneIndex::Transition), "Transition", buildTransition);
     scenes.add(static_cast<int>(SceneIndex::Game), "Game", buildGame);
-    scenes.add(kDebugScenes[0].index, "Joystick", [&clips](engine::Scene& scene) { buildJoystickScene(scene, clips); });
+    for (const DebugScene& s : kDebugScenes)
+        scenes.add(s.index, s.sceneName, [build = s.build, &clips](engine::Scene& scene) { build(scene, clips); });
 }
 
 std::optional<int> debugSceneIndex(std::string_view name) {
