@@ -3,7 +3,7 @@
 #
 #   make            build everything into build/
 #   make run        build, then play (ARGS="..." replaces the default arguments)
-#   make test       build, then run all tests
+#   make test       build, then run all tests (under Xvfb when there is no display)
 #   make bench      build, then run the benchmarks
 #   make clean      remove build/
 #
@@ -19,6 +19,13 @@ JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_ARGS ?= --headless --seconds 10
 ARGS     ?= $(RUN_ARGS)
 BENCH_ARGS ?=
+
+# Tests that draw want a screen: with none, they get a virtual one from Xvfb (24-bit, so
+# screenshots keep full colour) and draw in hidden windows through Mesa's software GL. Where
+# there is a display already, or no xvfb-run, ctest runs as it is and the tests pick SDL's
+# offscreen driver when DISPLAY is unset (tests/support/software_gl.h).
+XVFB_RUN := $(if $(DISPLAY),,$(shell command -v xvfb-run 2>/dev/null))
+TEST_SCREEN := $(if $(XVFB_RUN),$(XVFB_RUN) -a -s "-screen 0 1280x1024x24")
 
 .PHONY: build setup configure run test bench clean
 .DEFAULT_GOAL := build
@@ -37,7 +44,7 @@ run: build
 	$(BUILD_DIR)/ringsquad $(ARGS)
 
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(TEST_SCREEN) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD_DIR)/ringsquad_bench $(BENCH_ARGS)
