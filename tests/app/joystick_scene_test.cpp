@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "game/ui/cam_stick_control.h"
+#include "tests/engine/render/gl_fixture.h"
 #include "tests/support/png_file.h"
 #include "tests/support/software_gl.h"
 #include "tests/support/temp_dir.h"
@@ -80,6 +81,7 @@ TEST_F(JoystickScene, TheJoystickIsDrawnWhereTheFingerWentDown) {
     const glm::vec2 finger = press + glm::vec2(100.0f, 0.0f);
     try {
         GameApp app(options);
+        testsupport::pinGlDrivers();
         frames(app, 2);
         app.input().pointerDown(0, press);
         frames(app, 2);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_app.h"
+#include "tests/engine/render/gl_fixture.h"
 #include "tests/support/software_gl.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,6 +24,7 @@ TEST(WindowApp, ARunOfSomeSecondsLastsThatMuchGameTimeWhateverTheFrameRate) {
     options.clock = [&now] { return now += std::chrono::milliseconds(100); };
     GameApp app(options);
     if (!app.hasWindow()) GTEST_SKIP() << "no window here (the log says why)";
+    testsupport::pinGlDrivers();
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(app.framesRun(), 11);
     EXPECT_GE(app.engine().time().time(), 1.0);
