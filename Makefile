@@ -15,8 +15,9 @@ WERROR      ?= OFF
 CMAKE_FLAGS ?=
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 
-# What `make run` plays. No window yet: a ten-second headless run that prints the scene loads.
-RUN_ARGS ?= --headless --seconds 10
+# What `make run` plays: the game in a window (without a display or GL 3.3 the program says
+# so in one line and plays 60 seconds headless instead).
+RUN_ARGS ?=
 ARGS     ?= $(RUN_ARGS)
 BENCH_ARGS ?=
 
