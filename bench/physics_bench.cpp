@@ -108,14 +108,15 @@ struct QueryScene {
     }
 };
 
-void BM_OverlapGrid(benchmark::State& state) {
+// Times `query(centre, out)` (the number of colliders it found) over the scene's query centres.
+template <class Query>
+void timeOverlaps(benchmark::State& state, Query query) {
     QueryScene scene(static_cast<int>(state.range(0)));
     std::vector<Collider*> out(1024);
     std::size_t found = 0, q = 0;
     AllocationWindow window;
     for (auto _ : state) {
-        const glm::vec3 centre = scene.centres[q++ % kQueryCentres];
-        found += Physics::overlapSphere(centre, kQueryRadius, engine::Layers::kAll, true, out);
+        found += query(scene, scene.centres[q++ % kQueryCentres], out);
         benchmark::DoNotOptimize(out.data());
         window.mark();
     }
@@ -124,23 +125,19 @@ void BM_OverlapGrid(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+void BM_OverlapGrid(benchmark::State& state) {
+    timeOverlaps(state, [](const QueryScene&, const glm::vec3& centre, std::vector<Collider*>& out) {
+        return Physics::overlapSphere(centre, kQueryRadius, engine::Layers::kAll, true, out);
+    });
+}
+
 void BM_OverlapBruteForce(benchmark::State& state) {
-    QueryScene scene(static_cast<int>(state.range(0)));
-    std::vector<Collider*> out(1024);
-    std::size_t found = 0, q = 0;
-    AllocationWindow window;
-    for (auto _ : state) {
-        const glm::vec3 centre = scene.centres[q++ % kQueryCentres];
+    timeOverlaps(state, [](const QueryScene& scene, const glm::vec3& centre, std::vector<Collider*>& out) {
         std::size_t n = 0;
         for (const auto& [c, shape] : scene.all)
             if (engine::overlapsSphere(shape, centre, kQueryRadius) && n < out.size()) out[n++] = c;
-        found += n;
-        benchmark::DoNotOptimize(out.data());
-        window.mark();
-    }
-    window.report(state);
-    state.counters["found"] = benchmark::Counter(static_cast<double>(found) / static_cast<double>(state.iterations()));
-    state.SetComplexityN(state.range(0));
+        return n;
+    });
 }
 
 BENCHMARK(BM_OverlapGrid)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Complexity();

@@ -52,6 +52,14 @@ protected:
         i.color = color;
         return i;
     }
+    static constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // White text in DejaVu Sans, centred in a square filling most of the screen.
+    void label(std::string text, float fontSize) {
+        engine::Label& l = element({0, 0}, {1000, 1000}).addComponent<engine::Label>();
+        l.font = engine::Font::load(kFont);
+        l.style.fontSize = fontSize;
+        l.setText(std::move(text));
+    }
     // A point given in reference units from the centre, in framebuffer pixels.
     glm::ivec2 px(glm::vec2 units) const {
         const glm::vec2 scale = glm::vec2(world.screenSize()) / glm::vec2(1080.0f, 1920.0f);
@@ -84,12 +92,8 @@ TEST_F(RenderUi, ImagesAndFillsDrawOverTheSceneWithStraightAlpha) {
 // Text samples the font's atlas the right way up: an "L" has its stem on the left and its
 // foot at the bottom, so a flipped or mirrored atlas shows. With no camera the UI still draws.
 TEST_F(RenderUi, TextIsDrawnFromTheFontAtlasTheRightWayUp) {
-    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
-    engine::Label& label = element({0, 0}, {1000, 1000}).addComponent<engine::Label>();
-    label.font = engine::Font::load(path);
-    label.style.fontSize = 800.0f;
-    label.setText("L");
+    if (!std::filesystem::exists(kFont)) GTEST_SKIP() << kFont << " is not installed";
+    label("L", 800.0f);
 
     const engine::Screenshot s = shot();
     glm::ivec2 lo(s.size()), hi(-1);
@@ -111,12 +115,8 @@ TEST_F(RenderUi, TextIsDrawnFromTheFontAtlasTheRightWayUp) {
 
 // Rich text on screen: the tagged run in its own colour, the rest in the label's.
 TEST_F(RenderUi, ATaggedRunIsDrawnInItsColourAndTheRestInTheLabels) {
-    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
-    engine::Label& label = element({0, 0}, {1000, 1000}).addComponent<engine::Label>();
-    label.font = engine::Font::load(path);
-    label.style.fontSize = 400.0f;
-    label.setText("<color=#FF0000>H</color>H");
+    if (!std::filesystem::exists(kFont)) GTEST_SKIP() << kFont << " is not installed";
+    label("<color=#FF0000>H</color>H", 400.0f);
 
     const engine::Screenshot s = shot();
     int red = 0, white = 0, wrong = 0;
