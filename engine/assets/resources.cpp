@@ -19,13 +19,98 @@ fs::path& rootPath() {
     return root;
 }
 
-// The parser's message starts with an internal tag ("[json.exception.parse_error.101] ") that
+using json = nlohmann::json;
+
+// The library's messages start with an internal tag ("[json.exception.parse_error.101] ") that
 // tells an author nothing.
-std::string parseProblem(const nlohmann::json::parse_error& e) {
-    std::string text = e.what();
+std::string withoutTag(const std::string& text) {
     const auto tagEnd = text.find("] ");
     return tagEnd == std::string::npos ? text : text.substr(tagEnd + 2);
 }
+
+// Builds the document as the library's own parser would, but knows at every moment which
+// field it is in, so a value the parser cannot hold (a number past the range of a double) is
+// reported against that field, in the form the asset reader uses ("waves[2].count").
+class DocumentBuilder final : public nlohmann::json_sax<json> {
+public:
+    json document;
+    std::string problem;  // set when parsing stopped
+
+    bool null() override { return add(nullptr); }
+    bool boolean(bool value) override { return add(value); }
+    bool number_integer(number_integer_t value) override { return add(value); }
+    bool number_unsigned(number_unsigned_t value) override { return add(value); }
+    bool number_float(number_float_t value, const string_t&) override { return add(value); }
+    bool string(string_t& value) override { return add(std::move(value)); }
+    bool binary(binary_t& value) override { return add(std::move(value)); }
+    bool start_object(std::size_t) override { return open(json::object()); }
+    bool key(string_t& name) override {
+        open_.back().key = std::move(name);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(json::array()); }
+    bool end_array() override { return close(); }
+
+    bool parse_error(std::size_t, const std::string& token, const json::exception& e) override {
+        const std::string field = fieldPath();
+        if (e.id == 406 && !field.empty()) problem = fmt::format("field \"{}\": number {} is out of range", field, token);
+        else problem = fmt::format("not valid JSON: {}", withoutTag(e.what()));
+        return false;
+    }
+
+private:
+    struct Open {
+        json* value;
+        std::string key;  // of the member being read, in an object
+    };
+
+    // Places `value` where the parser is: the document itself, the next array element or the
+    // member under the last key. Returns where it went.
+    json* place(json value) {
+        if (open_.empty()) {
+            document = std::move(value);
+            return &document;
+        }
+        json& container = *open_.back().value;
+        if (container.is_array()) {
+            container.push_back(std::move(value));
+            return &container.back();
+        }
+        json& member = container[open_.back().key];
+        member = std::move(value);
+        return &member;
+    }
+    bool add(json value) {
+        place(std::move(value));
+        return true;
+    }
+    // A container's elements live in its parent, which takes no new element while the
+    // container is open, so the pointer stays valid until it closes.
+    bool open(json container) {
+        open_.push_back({place(std::move(container)), {}});
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    std::string fieldPath() const {
+        std::string path;
+        for (std::size_t i = 0; i < open_.size(); ++i) {
+            const Open& o = open_[i];
+            // An open container inside is already the array's last element; a plain value
+            // being read is not in it yet.
+            const bool inner = i + 1 < open_.size();
+            if (o.value->is_array()) path += fmt::format("[{}]", o.value->size() - (inner ? 1 : 0));
+            else path += (path.empty() ? "" : ".") + o.key;
+        }
+        return path;
+    }
+
+    std::vector<Open> open_;
+};
 
 std::vector<fs::path> jsonFilesSorted(const fs::path& dir) {
     std::error_code ec;
@@ -56,16 +141,13 @@ nlohmann::json parseObject(const fs::path& file) {
     if (!in.is_open() || in.bad()) {
         throw AssetError(fmt::format("{}: cannot read: {}", file.string(), std::system_category().message(errno)));
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AssetError(fmt::format("{}: not valid JSON: {}", file.string(), parseProblem(e)));
-    }
+    DocumentBuilder builder;
+    if (!json::sax_parse(text, &builder)) throw AssetError(fmt::format("{}: {}", file.string(), builder.problem));
+    nlohmann::json& doc = builder.document;
     if (!doc.is_object()) {
         throw AssetError(fmt::format("{}: expected a JSON object at top level, found {}", file.string(), doc.type_name()));
     }
-    return doc;
+    return std::move(doc);
 }
 
 }  // namespace

@@ -138,6 +138,11 @@ TEST_F(ResourcesTest, EachBrokenFileStopsTheLoadWithOneMessageNamingFileAndField
         {R"({"speed": "fast", "count": 1})", R"(field "speed": expected a number, found string)"},
         {R"({"speed": null, "count": 1})", R"(field "speed": expected a number, found null)"},
         {R"({"speed": 1e39, "count": 1})", R"(field "speed": number 1e+39 is out of range)"},
+        // Past what a double holds: the parser itself refuses it, still against the field.
+        {R"({"speed": 1e400, "count": 1})", R"(field "speed": number 1e400 is out of range)"},
+        {R"({"speed": 1, "count": 1, "delays": [0, -1E+400]})", R"(field "delays[1]": number -1E+400 is out of range)"},
+        {R"({"speed": 1, "count": 1, "waves": [{"count": 1}, {"count": 1e999}]})",
+         R"(field "waves[1].count": number 1e999 is out of range)"},
         {R"({"speed": 1, "count": 2.5})", R"(field "count": expected an integer, found 2.5)"},
         {R"({"speed": 1, "count": 3000000000})", R"(field "count": integer 3000000000 is out of range)"},
         {R"({"speed": 1, "count": -3000000000})", R"(field "count": integer -3000000000 is out of range)"},
