@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/core/file_replace.h"
 #include "engine/core/log.h"
 
 // The implementation lives here, with internal linkage, so it can never clash with another
@@ -41,8 +42,19 @@ bool Screenshot::savePng(const std::string& path) const {
     // PNG rows go top first: start at the last row GL read and step backwards.
     const int stride = size_.x * 4;
     const std::uint8_t* lastRow = rgba_.data() + static_cast<std::size_t>(size_.y - 1) * static_cast<std::size_t>(stride);
-    if (!stbi_write_png(path.c_str(), size_.x, size_.y, 4, lastRow, -stride)) {
-        log::error("screenshot {}: the file cannot be written", path);
+    // Encoded in memory, then written whole: a failed write (a full disk, a size limit) leaves
+    // no truncated picture behind and is reported.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, size_.x, size_.y, 4, lastRow, -stride)) {
+        log::error("screenshot {}: the picture cannot be encoded", path);
+        return false;
+    }
+    std::string failure;
+    if (!replaceFile(path, png, failure)) {
+        log::error("screenshot {} not saved: {}", path, failure);
         return false;
     }
     return true;

@@ -21,7 +21,8 @@ public:
     // RGBA at (x, y) from the bottom-left; outside the picture, transparent black.
     glm::u8vec4 at(int x, int y) const;
 
-    // False (and a log line naming the file) when the file cannot be written.
+    // Replaces the file whole (see engine/core/file_replace.h); false, with a log line naming
+    // the file and the cause, when it cannot be written.
     bool savePng(const std::string& path) const;
 
 private:

@@ -52,21 +52,39 @@ TEST_F(RenderProgram, ScreenshotSavesTheLastFrameAsAPortraitPng) {
     EXPECT_EQ(bigEndian(20), 960);
 }
 
-// A screenshot that cannot be written fails the run rather than passing for one taken.
-TEST_F(RenderProgram, AScreenshotThatCannotBeWrittenFailsTheRun) {
-    options.screenshotFile = (dir / "no-such-folder" / "frame.png").string();
-    engine::log::Capture log;
-    engine::log::setConsoleLevel(spdlog::level::off);
-    try {
-        GameApp app(options);
-        testsupport::pinGlDrivers();
-        EXPECT_EQ(app.run(), 5);
-    } catch (const StartupError& e) {
-        engine::log::setConsoleLevel(spdlog::level::trace);
-        GTEST_SKIP() << e.what();
+// A screenshot that cannot be written fails the run (exit 5, one line naming the file) rather
+// than passing for one taken, and leaves no partial picture behind.
+TEST_F(RenderProgram, AScreenshotThatCannotBeWrittenFailsTheRunAndLeavesNoFile) {
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* limits;  // shell commands run before the program
+    };
+    const Case cases[] = {
+        {"folder missing", (dir / "no-such-folder" / "frame.png").string(), ""},
+        {"a device, not a file", "/dev/full", ""},
+        // 8 blocks of 512 bytes: the frame's PNG is larger.
+        {"past the file-size limit", (dir / "frame.png").string(), "ulimit -f 8;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path err = dir / "stderr";
+        const std::string command = fmt::format("{} '{}' --screenshot '{}' --frames 3 --data-dir '{}' >/dev/null 2>'{}'", c.limits,
+                                                RINGSQUAD_BINARY, c.file, options.dataDir, err.string());
+        const int status = std::system(fmt::format("sh -c \"{}\"", command).c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        std::ifstream in(err);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (WEXITSTATUS(status) == 2) GTEST_SKIP() << text;  // no GL here
+        EXPECT_EQ(WEXITSTATUS(status), 5) << text;
+        EXPECT_NE(text.find("screenshot " + c.file + " not saved"), std::string::npos) << text;
+        EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
+        if (c.file != "/dev/full") {
+            EXPECT_FALSE(fs::exists(c.file));
+        }
+        EXPECT_FALSE(fs::exists(c.file + ".tmp"));
     }
-    engine::log::setConsoleLevel(spdlog::level::trace);
-    EXPECT_TRUE(log.contains("screenshot " + options.screenshotFile + ": the file cannot be written"));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 // Headless draws nothing, so asking for both is a mistake the command line names.
