@@ -7,12 +7,12 @@
 #include <iterator>
 #include <system_error>
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_replace.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -25,46 +25,36 @@ constexpr const char* kFileName = "prefs.json";
 
 std::string osError(int err) { return std::system_category().message(err); }
 
-// Writes `text` to `path` and forces it to disk before returning, so the rename that follows
-// can never expose a file whose content is still only in the page cache.
-bool writeDurably(const fs::path& path, const std::string& text, std::string& failure) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        failure = fmt::format("cannot create {}: {}", path.string(), osError(errno));
-        return false;
-    }
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = fmt::format("cannot write {}: {}", path.string(), osError(errno));
-            ::close(fd);
-            return false;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        failure = fmt::format("cannot flush {}: {}", path.string(), osError(errno));
-        ::close(fd);
-        return false;
-    }
-    if (::close(fd) != 0) {
-        failure = fmt::format("cannot close {}: {}", path.string(), osError(errno));
-        return false;
-    }
-    return true;
+// The store writes an object of settings one level deep; what an older or newer build left
+// inside an entry is kept, so some room is allowed. Anything deeper is no file of ours, and
+// writing it out again would recurse once per level.
+constexpr int kMostNesting = 32;
+
+// Parses `text` as the store's object; a document nested deeper than kMostNesting is refused
+// as a whole (without ever building the deep part).
+nlohmann::json parseStore(const std::string& text) {
+    bool tooDeep = false;
+    const nlohmann::json::parser_callback_t limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t event,
+                                                                    nlohmann::json&) {
+        // `depth` counts the containers around the value; a container's start is at its own.
+        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                           event == nlohmann::json::parse_event_t::array_start;
+        if (depth + (opens ? 1 : 0) > kMostNesting) tooDeep = true;
+        return !tooDeep;
+    };
+    nlohmann::json parsed = nlohmann::json::parse(text, limitDepth, /*allow_exceptions=*/false);
+    return tooDeep ? nlohmann::json() : parsed;
 }
 
-// Makes the rename itself durable. Best effort: the new file is complete either way, and some
-// file systems refuse fsync on a directory.
-void syncDirectory(const fs::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// Where a corrupt file goes: `prefs.json.corrupt`, or the first free `prefs.json.corrupt.N`, so
+// a second bad file never replaces the first one kept aside.
+fs::path asideName(const fs::path& path) {
+    const fs::path first = fs::path(path).concat(".corrupt");
+    std::error_code ec;
+    fs::path aside = first;
+    for (int n = 1; fs::symlink_status(aside, ec).type() != fs::file_type::not_found; ++n)
+        aside = fs::path(first).concat(fmt::format(".{}", n));
+    return aside;
 }
 
 }  // namespace
@@ -111,7 +101,7 @@ void Prefs::load() {
     if (!in.is_open() || in.bad()) {
         problem = fmt::format("cannot be read ({})", osError(errno));
     } else {
-        nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+        nlohmann::json parsed = parseStore(text);
         if (parsed.is_object()) {
             *values_ = std::move(parsed);
             return;
@@ -121,8 +111,8 @@ void Prefs::load() {
 
     // Kept aside rather than left in place, so the next save cannot overwrite what may still
     // hold a player's progress.
-    const fs::path aside = fs::path(path).concat(".corrupt");
-    fs::rename(path, aside, ec);  // replaces an older .corrupt file
+    const fs::path aside = asideName(path);
+    fs::rename(path, aside, ec);
     if (ec) {
         log::error("preferences {} {} and cannot be moved to {}: {}; starting with defaults", path.string(), problem,
                    aside.string(), ec.message());
@@ -171,23 +161,13 @@ bool Prefs::save() {
         return false;
     }
 
-    const fs::path tmp = fs::path(path).concat(".tmp");
     std::string failure;
     // A key that is not valid UTF-8 would make the writer throw; a replaced character is the
     // lesser harm than a save that never succeeds.
-    if (!writeDurably(tmp, values_->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", failure)) {
-        ::unlink(tmp.c_str());
+    if (!replaceFile(path, values_->dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", failure)) {
         log::error("preferences not saved to {}: {}", path.string(), failure);
         return false;
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        log::error("preferences not saved to {}: cannot rename {} over it: {}", path.string(), tmp.string(),
-                   osError(err));
-        return false;
-    }
-    syncDirectory(dir_);
     return true;
 }
 

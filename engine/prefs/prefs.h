@@ -4,10 +4,12 @@
 //
 // A save never leaves a half-written file behind: the text goes to `prefs.json.tmp`, is
 // flushed to disk and then renamed over the old file, so a crash or a full disk keeps either
-// the old or the new content whole. A file that cannot be read or understood is moved aside
-// to `prefs.json.corrupt` (for a human to look at, and out of reach of the next save) and the
-// store starts empty, so a bad file never stops the game. Entries this build does not understand (not integers) are kept as
-// they are and written back on save.
+// the old or the new content whole; the file keeps its permission bits. A file that cannot be
+// read or understood (also one nested far deeper than any store writes) is moved aside to
+// `prefs.json.corrupt`, or `prefs.json.corrupt.1`, `.2`... when that is taken (for a human to
+// look at, and out of reach of the next save), and the store starts empty, so a bad file never
+// stops the game. Entries this build does not understand (not integers) are kept as they are
+// and written back on save.
 //
 // Game code reads preferences from static places, so there is one process-wide current store
 // (`Prefs::current()`); the program installs the one for its data directory at start-up and

@@ -166,6 +166,9 @@ TEST_F(PrefsTest, FailedWriteKeepsTheOldFileAndALaterSaveSucceeds) {
     EXPECT_EQ(Prefs(dir).getInt("chapter"), 2);
 }
 
+// `depth` arrays one inside the other: "[[[...]]]".
+std::string nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+
 TEST_F(PrefsTest, CorruptFileIsMovedAsideIntactAndReplacedByDefaults) {
     const std::string cases[] = {
         "{\"chapter\": 3",              // cut short
@@ -176,11 +179,15 @@ TEST_F(PrefsTest, CorruptFileIsMovedAsideIntactAndReplacedByDefaults) {
         "\"text\"",                     //
         "{\"name\": \"\xff\xfe\"}",     // bytes that are not UTF-8
         "\xef\xbb\xbf{\"chapter\": 3",  // byte-order mark, then cut short
+        "{\"deep\": " + nested(100000) + "}",  // would overflow the stack when written out again
+        "{\"deep\": " + nested(32) + "}",  // one level past what the store accepts
     };
+    // A bad file found earlier stays where it was put.
+    const fs::path older = dir / "prefs.json.corrupt";
+    writeFile(older, "an older corrupt file");
     for (const std::string& content : cases) {
-        SCOPED_TRACE(testing::PrintToString(content));
-        const fs::path aside = dir / "prefs.json.corrupt";
-        writeFile(aside, "an older corrupt file");
+        SCOPED_TRACE(testing::PrintToString(content.substr(0, 40)));
+        const fs::path aside = dir / "prefs.json.corrupt.1";
         writeFile(file(), content);
 
         engine::log::Capture log;
@@ -200,7 +207,40 @@ TEST_F(PrefsTest, CorruptFileIsMovedAsideIntactAndReplacedByDefaults) {
         EXPECT_TRUE(log.texts().empty());
         EXPECT_EQ(readFile(aside), content);
         fs::remove(file());
+        fs::remove(aside);
     }
+    EXPECT_EQ(readFile(older), "an older corrupt file");
+
+    // Each further bad file gets the next free number.
+    writeFile(dir / "prefs.json.corrupt.1", "the second");
+    writeFile(file(), "the third");
+    Prefs prefs(dir);
+    EXPECT_EQ(readFile(dir / "prefs.json.corrupt.2"), "the third");
+    EXPECT_EQ(readFile(dir / "prefs.json.corrupt.1"), "the second");
+    EXPECT_EQ(readFile(older), "an older corrupt file");
+}
+
+TEST_F(PrefsTest, NestingUpToTheLimitIsKeptAndSavedBackAtABoundedSize) {
+    // The entry's array levels plus the store's own object: 32 in all.
+    const std::string content = "{\"kept\": " + nested(31) + "}";
+    writeFile(file(), content);
+    Prefs prefs(dir);
+    EXPECT_TRUE(prefs.hasKey("kept"));
+    prefs.setInt("chapter", 4);
+    ASSERT_TRUE(prefs.save());
+    const std::string saved = readFile(file());
+    EXPECT_EQ(nlohmann::json::parse(saved)["kept"], nlohmann::json::parse(nested(31)));
+    EXPECT_LT(saved.size(), 4096u);
+}
+
+TEST_F(PrefsTest, SaveKeepsTheFilesPermissionBits) {
+    writeFile(file(), R"({"chapter": 1})");
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    Prefs prefs(dir);
+    prefs.setInt("chapter", 2);
+    ASSERT_TRUE(prefs.save());
+    EXPECT_EQ(fs::status(file()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Prefs(dir).getInt("chapter"), 2);
 }
 
 TEST_F(PrefsTest, CurrentStoreCanBeSwappedAndFallsBackToMemory) {
