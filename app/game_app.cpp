@@ -85,13 +85,6 @@ GameApp::GameApp(AppOptions options)
         if (!firstScene)
             throw StartupError(fmt::format("there is no scene called '{}' (there are: {})", options_.scene, debugSceneNames()));
     }
-    if (!options_.traceFile.empty()) {
-        try {
-            trace_ = std::make_unique<Trace>(engine_, options_.traceFile);
-        } catch (const std::runtime_error& e) {
-            throw StartupError(e.what());
-        }
-    }
     // The window opens once everything it could fail on first has been checked.
     renderWorld_ = std::make_unique<engine::RenderWorld>();
     if (!options_.headless) openWindow();
@@ -109,14 +102,22 @@ GameApp::GameApp(AppOptions options)
         if (!options_.screenshotFile.empty()) options_.frames = 1;
         else if (options_.headless) seconds = kDefaultHeadlessSeconds;
     }
-    if (options_.frames > 0) {
-        frameLimit_ = options_.frames;
-    } else if (seconds > 0.0 && steppedExactly()) {
+    // Both limits hold: the run stops at whichever comes first.
+    if (options_.frames > 0) frameLimit_ = options_.frames;
+    if (seconds > 0.0 && steppedExactly()) {
         // A run longer than the frame counter can count is simply not limited by time.
         const double framesForSeconds = std::ceil(seconds / kHeadlessFrame - 1e-6);
         if (framesForSeconds < static_cast<double>(frameLimit_)) frameLimit_ = static_cast<long>(framesForSeconds);
     } else if (seconds > 0.0) {
         timeLimit_ = seconds;  // a window's frames follow the clock: count the game time they make
+    }
+    // Opened last of all that can fail, so a start-up that fails leaves an earlier trace whole.
+    if (!options_.traceFile.empty()) {
+        try {
+            trace_ = std::make_unique<Trace>(engine_, options_.traceFile);
+        } catch (const std::runtime_error& e) {
+            throw StartupError(e.what());
+        }
     }
 
     if (options_.printSceneLoads)

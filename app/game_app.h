@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/app_options.h"
 #include "engine/audio/clip_library.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
@@ -27,21 +28,6 @@ class Platform;
 class RenderWorld;
 class Renderer;
 }  // namespace engine
-
-struct AppOptions {
-    bool headless = false;
-    double seconds = 0.0;  // 0: not limited by time
-    long frames = 0;       // 0: not limited by frames
-    std::uint64_t seed = 1;
-    std::string traceFile;
-    std::string dataDir;    // empty: the user's data directory
-    std::string assetsDir;  // empty: the assets of this build
-    std::string screenshotFile;  // non-empty: draw (hidden) up to the last frame, save it as PNG, stop
-    std::string scene;           // non-empty: start in this debug scene instead of the intro
-    bool printSceneLoads = true;
-    // The wall clock a window's frames follow (tests give a manual one).
-    std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
-};
 
 // Start-up failed for a reason the player can fix (a path, a permission); the message says it.
 class StartupError : public std::runtime_error {

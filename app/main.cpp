@@ -2,11 +2,12 @@
 
 #include <csignal>
 #include <cstdio>
-#include <limits>
+#include <exception>
+#include <iostream>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/scenes.h"
 #include "engine/assets/asset_error.h"
@@ -14,26 +15,22 @@
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
+
+// A failure nobody foresaw: said in one line, with a code of its own, rather than left to
+// std::terminate.
+constexpr int kInternalError = 70;
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Ring Squad: steer a squad of soldiers through waves of enemies."};
     AppOptions options;
-    cli.add_flag("--headless", options.headless, "Run without a window, sound or GL, at a fixed frame step, as fast as possible");
-    cli.add_option("--seconds", options.seconds, "Stop after this much game time")->check(CLI::PositiveNumber);
-    cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::Range(1L, std::numeric_limits<long>::max()));
-    cli.add_option("--seed", options.seed, "Seed of the run's random numbers (same seed, same run)");
-    cli.add_option("--trace", options.traceFile, "Write one JSON line per game event to FILE (see docs/trace.md)");
-    cli.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringsquad)");
-    cli.add_option("--assets", options.assetsDir, "Folder of the game's assets (default: the build's own)");
-    cli.add_option("--scene", options.scene, "Start in a debug scene instead of the game: " + debugSceneNames());
-    cli.add_option("--screenshot", options.screenshotFile,
-                   "Draw without showing a window and save the last frame (--frames N, default 1) as a PNG")
-        ->excludes("--headless");
-    CLI11_PARSE(cli, argc, argv);
+    if (const std::optional<int> code = parseCommandLine(argc, argv, debugSceneNames(), options, std::cout, std::cerr))
+        return *code;
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    // Past a file-size limit a write then fails with an error the writer reports, instead of
+    // the signal killing the program with a half-written file.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         GameApp app(options);
         const int code = app.run(&stopRequested);
@@ -45,5 +42,8 @@ int main(int argc, char** argv) {
     } catch (const engine::AssetError& e) {
         std::fprintf(stderr, "ringsquad: %s\n", e.what());
         return 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ringsquad: internal error: %s\n", e.what());
+        return kInternalError;
     }
 }

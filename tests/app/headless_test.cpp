@@ -45,9 +45,10 @@ struct Outcome {
 
 class HeadlessTest : public testing::Test {
 protected:
-    Outcome run(const std::string& args) {
-        const std::string command =
-            fmt::format("'{}' {} >'{}' 2>'{}'", RINGSQUAD_BINARY, args, (dir / "stdout").string(), (dir / "stderr").string());
+    // `env`: variables to set for the run, as "NAME=value ...".
+    Outcome run(const std::string& args, const std::string& env = "") {
+        const std::string command = fmt::format("{} '{}' {} >'{}' 2>'{}'", env, RINGSQUAD_BINARY, args, (dir / "stdout").string(),
+                                                (dir / "stderr").string());
         const int status = std::system(command.c_str());
         Outcome r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -90,7 +91,7 @@ TEST_F(HeadlessTest, StartUpProblemStopsWithOneMessage) {
     const Case cases[] = {
         {"unknown flag", "--headless --frames 3 --bogus", std::nullopt, "--bogus"},
         {"data folder under a regular file", fmt::format("--headless --frames 3 --data-dir '{}'", underFile), 2, underFile},
-        {"run length not a number", fmt::format("--headless --seconds nan --data-dir '{}'", data), 2, "nan"},
+        {"run length not a number", fmt::format("--headless --seconds nan --data-dir '{}'", data), std::nullopt, "--seconds"},
         {"trace in a missing folder", fmt::format("--headless --frames 3 --data-dir '{}' --trace '{}'", data, lostTrace), 2,
          lostTrace},
     };
@@ -112,6 +113,73 @@ TEST_F(HeadlessTest, StartUpProblemStopsWithOneMessage) {
     }
     EXPECT_EQ(readFile(dir / "notes.txt"), "a file, not a folder");
     EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(HeadlessTest, NumbersOnTheCommandLineAreDecimalAndAWrongOneIsNamed) {
+    struct Case {
+        std::string args;
+        const char* flag;
+    };
+    const Case wrong[] = {
+        {"--seconds 0x10", "--seconds"},  {"--seconds abc", "--seconds"},  {"--seconds -1", "--seconds"},
+        {"--seconds 1e400", "--seconds"}, {"--seconds inf", "--seconds"},  {"--seconds 0", "--seconds"},
+        {"--seed -1", "--seed"},          {"--seed 18446744073709551616", "--seed"},
+        {"--seed 0x10", "--seed"},        {"--frames 9223372036854775808", "--frames"},
+        {"--frames 0", "--frames"},       {"--frames +5", "--frames"},     {"--frames 5.0", "--frames"},
+    };
+    for (const Case& c : wrong) {
+        SCOPED_TRACE(c.args);
+        const Outcome r = run(fmt::format("--headless --data-dir '{}' {}", (dir / "data").string(), c.args));
+        EXPECT_NE(r.exitCode, 0);
+        const std::vector<std::string> err = linesOf(r.err);
+        ASSERT_FALSE(err.empty());
+        EXPECT_THAT(err[0], HasSubstr(c.flag));
+        EXPECT_THAT(err[0], HasSubstr("takes "));
+        EXPECT_LT(err[0].size(), 120u) << "a short line, not the number's 309 digits";
+        EXPECT_THAT(r.out, testing::Not(HasSubstr("ran ")));
+    }
+
+    // A leading zero is no octal, and the largest seed is a seed like any other.
+    struct Run {
+        std::string args;
+        const char* ran;
+    };
+    const Run right[] = {
+        {"--frames 010", "ran 10 frames"},
+        {"--frames 3 --seed 18446744073709551615", "ran 3 frames"},
+        {"--seconds 0.05", "ran 3 frames"},
+        {"--seconds 010", "ran 600 frames"},
+        // Both limits hold: whichever comes first ends the run.
+        {"--seconds 1 --frames 600", "ran 60 frames"},
+        {"--frames 9223372036854775807 --seconds 0.1", "ran 6 frames"},
+        {"--frames 10 --seconds 60", "ran 10 frames"},
+    };
+    for (const Run& c : right) {
+        SCOPED_TRACE(c.args);
+        const Outcome r = run(fmt::format("--headless --data-dir '{}' {}", (dir / "data").string(), c.args));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_THAT(r.out, HasSubstr(c.ran));
+    }
+}
+
+// A start-up that fails keeps the trace of an earlier run: the file is opened only once
+// everything else has been checked.
+TEST_F(HeadlessTest, FailedStartUpLeavesAnEarlierTraceWhole) {
+    const fs::path trace = dir / "trace.ndjson";
+    std::ofstream(trace) << "{\"f\":0}\n";
+    const std::string data = (dir / "data").string();
+    const std::string failures[] = {
+        fmt::format("--headless --frames 3 --data-dir '{}' --scene nowhere", data),
+        fmt::format("--headless --frames 3 --data-dir '{}' --assets '{}'", data, (dir / "no-assets").string()),
+        // No video driver by that name: a screenshot has no GL to draw with.
+        fmt::format("--screenshot '{}' --data-dir '{}'", (dir / "shot.png").string(), data),
+    };
+    for (const std::string& args : failures) {
+        SCOPED_TRACE(args);
+        const Outcome r = run(fmt::format("{} --trace '{}'", args, trace.string()), "SDL_VIDEODRIVER=none-such");
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(readFile(trace), "{\"f\":0}\n");
+    }
 }
 
 }  // namespace

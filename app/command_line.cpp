@@ -1,0 +1,108 @@
+#include "app/command_line.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <string_view>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+namespace {
+
+// The value as typed, short enough for one line: a 300-digit number is no clearer in full.
+std::string asTyped(std::string_view text) {
+    constexpr std::size_t kShown = 24;
+    return text.size() <= kShown ? fmt::format("\"{}\"", text) : fmt::format("\"{}...\"", text.substr(0, kShown));
+}
+
+bool allDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Digits only, read as decimal (a leading zero is not octal), refused past `max`.
+std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t max) {
+    if (!allDigits(text)) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (max - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+// "90", "2.5", ".5" or "2.": digits with at most one decimal point, read the same whatever the
+// locale; no sign, exponent, hex, "inf" or "nan".
+std::optional<double> decimalNumber(std::string_view text) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    if ((!whole.empty() && !allDigits(whole)) || (!fraction.empty() && !allDigits(fraction))) return std::nullopt;
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    double value = 0.0;
+    in >> value;
+    if (in.fail() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+[[noreturn]] void refuse(const std::string& flag, const std::string& takes, const std::string& text) {
+    throw CLI::ValidationError(flag, fmt::format("takes {}, not {}", takes, asTyped(text)));
+}
+
+}  // namespace
+
+std::optional<int> parseCommandLine(int argc, const char* const* argv, const std::string& sceneNames, AppOptions& options,
+                                    std::ostream& out, std::ostream& err) {
+    CLI::App cli{"Ring Squad: steer a squad of soldiers through waves of enemies."};
+    cli.add_flag("--headless", options.headless, "Run without a window, sound or GL, at a fixed frame step, as fast as possible");
+    cli.add_option_function<std::string>(
+           "--seconds",
+           [&options](const std::string& text) {
+               const std::optional<double> seconds = decimalNumber(text);
+               if (!seconds || *seconds <= 0.0) refuse("--seconds", "a number of seconds above 0, such as 90 or 2.5", text);
+               options.seconds = *seconds;
+           },
+           "Stop after this much game time")
+        ->type_name("SECONDS");
+    cli.add_option_function<std::string>(
+           "--frames",
+           [&options](const std::string& text) {
+               constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<long>::max());
+               const std::optional<std::uint64_t> frames = wholeNumber(text, kMost);
+               if (!frames || *frames == 0) refuse("--frames", fmt::format("a whole number from 1 to {}", kMost), text);
+               options.frames = static_cast<long>(*frames);
+           },
+           "Stop after this many frames")
+        ->type_name("N");
+    cli.add_option_function<std::string>(
+           "--seed",
+           [&options](const std::string& text) {
+               constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+               const std::optional<std::uint64_t> seed = wholeNumber(text, kMost);
+               if (!seed) refuse("--seed", fmt::format("a whole number from 0 to {}", kMost), text);
+               options.seed = *seed;
+           },
+           "Seed of the run's random numbers (same seed, same run)")
+        ->type_name("N");
+    cli.add_option("--trace", options.traceFile, "Write one JSON line per game event to FILE (see docs/trace.md)");
+    cli.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringsquad)");
+    cli.add_option("--assets", options.assetsDir, "Folder of the game's assets (default: the build's own)");
+    cli.add_option("--scene", options.scene, "Start in a debug scene instead of the game: " + sceneNames);
+    cli.add_option("--screenshot", options.screenshotFile,
+                   "Draw without showing a window and save the last frame (--frames N, default 1) as a PNG")
+        ->excludes("--headless");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e, out, err);
+    }
+    return std::nullopt;
+}
