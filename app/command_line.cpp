@@ -57,6 +57,21 @@ std::optional<double> decimalNumber(std::string_view text) {
     throw CLI::ValidationError(flag, fmt::format("takes {}, not {}", takes, asTyped(text)));
 }
 
+// A flag whose value is a whole number from `least` to `most`, stored into `target`.
+template <class T>
+void addWholeNumber(CLI::App& cli, const std::string& flag, T& target, std::uint64_t least, std::uint64_t most,
+                    const std::string& help) {
+    cli.add_option_function<std::string>(
+           flag,
+           [&target, flag, least, most](const std::string& text) {
+               const std::optional<std::uint64_t> value = wholeNumber(text, most);
+               if (!value || *value < least) refuse(flag, fmt::format("a whole number from {} to {}", least, most), text);
+               target = static_cast<T>(*value);
+           },
+           help)
+        ->type_name("N");
+}
+
 }  // namespace
 
 std::optional<int> parseCommandLine(int argc, const char* const* argv, const std::string& sceneNames, AppOptions& options,
@@ -72,26 +87,10 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, const std
            },
            "Stop after this much game time")
         ->type_name("SECONDS");
-    cli.add_option_function<std::string>(
-           "--frames",
-           [&options](const std::string& text) {
-               constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<long>::max());
-               const std::optional<std::uint64_t> frames = wholeNumber(text, kMost);
-               if (!frames || *frames == 0) refuse("--frames", fmt::format("a whole number from 1 to {}", kMost), text);
-               options.frames = static_cast<long>(*frames);
-           },
-           "Stop after this many frames")
-        ->type_name("N");
-    cli.add_option_function<std::string>(
-           "--seed",
-           [&options](const std::string& text) {
-               constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
-               const std::optional<std::uint64_t> seed = wholeNumber(text, kMost);
-               if (!seed) refuse("--seed", fmt::format("a whole number from 0 to {}", kMost), text);
-               options.seed = *seed;
-           },
-           "Seed of the run's random numbers (same seed, same run)")
-        ->type_name("N");
+    addWholeNumber(cli, "--frames", options.frames, 1, static_cast<std::uint64_t>(std::numeric_limits<long>::max()),
+                   "Stop after this many frames");
+    addWholeNumber(cli, "--seed", options.seed, 0, std::numeric_limits<std::uint64_t>::max(),
+                   "Seed of the run's random numbers (same seed, same run)");
     cli.add_option("--trace", options.traceFile, "Write one JSON line per game event to FILE (see docs/trace.md)");
     cli.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/ringsquad)");
     cli.add_option("--assets", options.assetsDir, "Folder of the game's assets (default: the build's own)");
