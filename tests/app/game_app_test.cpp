@@ -1,5 +1,9 @@
 #include "app/game_app.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -39,7 +43,9 @@ TEST_F(HeadlessAppTest, RunStopsAtItsLimit) {
     const Case cases[] = {
         {0.0, 5, 5},
         {0.5, 0, 30},    // half a second of 1/60 s frames
-        {0.5, 7, 7},     // frames win when both are given
+        // Both given: whichever comes first.
+        {0.5, 7, 7},
+        {0.5, 600, 30},
         {0.0, 0, 3600},  // neither: a minute
     };
     for (const Case& c : cases) {
@@ -51,6 +57,41 @@ TEST_F(HeadlessAppTest, RunStopsAtItsLimit) {
         EXPECT_EQ(app.framesRun(), c.expectedFrames);
         EXPECT_FALSE(app.frame());
     }
+}
+
+// A start-up that fails keeps the trace of an earlier run: the file is opened only once
+// everything else has been checked.
+TEST_F(HeadlessAppTest, FailedStartUpLeavesAnEarlierTraceWhole) {
+    const std::filesystem::path trace = dir / "trace.ndjson";
+    std::ofstream(trace) << "{\"f\":0}\n";
+    options.traceFile = trace.string();
+    struct Case {
+        const char* what;
+        void (*spoil)(AppOptions&, const testsupport::TempDir&);
+    };
+    const Case cases[] = {
+        {"no such scene", [](AppOptions& o, const testsupport::TempDir&) { o.scene = "nowhere"; }},
+        {"no assets", [](AppOptions& o, const testsupport::TempDir& d) { o.assetsDir = (d / "no-assets").string(); }},
+        // The video driver is asked for by a name no SDL has: a screenshot has no GL to draw with.
+        {"no GL for a screenshot",
+         [](AppOptions& o, const testsupport::TempDir& d) {
+             o.headless = false;
+             o.screenshotFile = (d / "shot.png").string();
+         }},
+    };
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string previousDriver = driver ? driver : "";
+    setenv("SDL_VIDEODRIVER", "none-such", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppOptions spoilt = options;
+        c.spoil(spoilt, dir);
+        EXPECT_THROW(GameApp app(spoilt), StartupError);
+        std::ifstream in(trace);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "{\"f\":0}\n");
+    }
+    if (driver) setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

@@ -45,10 +45,9 @@ struct Outcome {
 
 class HeadlessTest : public testing::Test {
 protected:
-    // `env`: variables to set for the run, as "NAME=value ...".
-    Outcome run(const std::string& args, const std::string& env = "") {
-        const std::string command = fmt::format("{} '{}' {} >'{}' 2>'{}'", env, RINGSQUAD_BINARY, args, (dir / "stdout").string(),
-                                                (dir / "stderr").string());
+    Outcome run(const std::string& args) {
+        const std::string command =
+            fmt::format("'{}' {} >'{}' 2>'{}'", RINGSQUAD_BINARY, args, (dir / "stdout").string(), (dir / "stderr").string());
         const int status = std::system(command.c_str());
         Outcome r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -159,26 +158,6 @@ TEST_F(HeadlessTest, NumbersOnTheCommandLineAreDecimalAndAWrongOneIsNamed) {
         const Outcome r = run(fmt::format("--headless --data-dir '{}' {}", (dir / "data").string(), c.args));
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_THAT(r.out, HasSubstr(c.ran));
-    }
-}
-
-// A start-up that fails keeps the trace of an earlier run: the file is opened only once
-// everything else has been checked.
-TEST_F(HeadlessTest, FailedStartUpLeavesAnEarlierTraceWhole) {
-    const fs::path trace = dir / "trace.ndjson";
-    std::ofstream(trace) << "{\"f\":0}\n";
-    const std::string data = (dir / "data").string();
-    const std::string failures[] = {
-        fmt::format("--headless --frames 3 --data-dir '{}' --scene nowhere", data),
-        fmt::format("--headless --frames 3 --data-dir '{}' --assets '{}'", data, (dir / "no-assets").string()),
-        // No video driver by that name: a screenshot has no GL to draw with.
-        fmt::format("--screenshot '{}' --data-dir '{}'", (dir / "shot.png").string(), data),
-    };
-    for (const std::string& args : failures) {
-        SCOPED_TRACE(args);
-        const Outcome r = run(fmt::format("{} --trace '{}'", args, trace.string()), "SDL_VIDEODRIVER=none-such");
-        EXPECT_EQ(r.exitCode, 2) << r.err;
-        EXPECT_EQ(readFile(trace), "{\"f\":0}\n");
     }
 }
 

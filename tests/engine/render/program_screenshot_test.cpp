@@ -1,13 +1,16 @@
 // The program's --screenshot run: the app drawing into a hidden window and saving a frame.
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/game_app.h"
@@ -58,32 +61,44 @@ TEST_F(RenderProgram, AScreenshotThatCannotBeWrittenFailsTheRunAndLeavesNoFile) 
     struct Case {
         const char* what;
         std::string file;
-        const char* limits;  // shell commands run before the program
+        rlim_t sizeLimit;  // of any file written, in bytes
     };
     const Case cases[] = {
-        {"folder missing", (dir / "no-such-folder" / "frame.png").string(), ""},
-        {"a device, not a file", "/dev/full", ""},
-        // 8 blocks of 512 bytes: the frame's PNG is larger.
-        {"past the file-size limit", (dir / "frame.png").string(), "ulimit -f 8;"},
+        {"folder missing", (dir / "no-such-folder" / "frame.png").string(), RLIM_INFINITY},
+        {"a device, not a file", "/dev/full", RLIM_INFINITY},
+        {"past the file-size limit", (dir / "frame.png").string(), 4096},  // the frame's PNG is larger
     };
+    engine::log::setConsoleLevel(spdlog::level::off);
+    // As the program does: past the limit a write fails instead of the signal ending the run.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previousLimit{};
+    getrlimit(RLIMIT_FSIZE, &previousLimit);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path err = dir / "stderr";
-        const std::string command = fmt::format("{} '{}' --screenshot '{}' --frames 3 --data-dir '{}' >/dev/null 2>'{}'", c.limits,
-                                                RINGSQUAD_BINARY, c.file, options.dataDir, err.string());
-        const int status = std::system(fmt::format("sh -c \"{}\"", command).c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        std::ifstream in(err);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (WEXITSTATUS(status) == 2) GTEST_SKIP() << text;  // no GL here
-        EXPECT_EQ(WEXITSTATUS(status), 5) << text;
-        EXPECT_NE(text.find("screenshot " + c.file + " not saved"), std::string::npos) << text;
-        EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line: " << text;
+        options.screenshotFile = c.file;
+        engine::log::Capture log;
+        try {
+            GameApp app(options);
+            testsupport::pinGlDrivers();
+            rlimit limit = previousLimit;
+            limit.rlim_cur = c.sizeLimit;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            EXPECT_EQ(app.run(), 5);
+            setrlimit(RLIMIT_FSIZE, &previousLimit);
+        } catch (const StartupError& e) {
+            std::signal(SIGXFSZ, previousHandler);
+            engine::log::setConsoleLevel(spdlog::level::trace);
+            GTEST_SKIP() << e.what();
+        }
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_THAT(log.lines()[0].text, testing::StartsWith("screenshot " + c.file + " not saved: "));
         if (c.file != "/dev/full") {
             EXPECT_FALSE(fs::exists(c.file));
         }
         EXPECT_FALSE(fs::exists(c.file + ".tmp"));
     }
+    std::signal(SIGXFSZ, previousHandler);
+    engine::log::setConsoleLevel(spdlog::level::trace);
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
