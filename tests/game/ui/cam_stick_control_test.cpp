@@ -1,7 +1,9 @@
 #include "game/ui/cam_stick_control.h"
 
+#include <algorithm>
 #include <vector>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -88,31 +90,52 @@ TEST_F(CamStickControlTest, TurnsTowardTheAimedRotationAndEasesTheCameraOffset) 
 }
 
 TEST_F(CamStickControlTest, AShakeJittersTheRigInsideItsRadiusForMagnitudeTenthsOfASecond) {
-    const auto shakingFrames = [&] {
-        int n = 0;
+    constexpr float kRadius = 0.1f;
+    // The rig's offset from its smoothed position in each frame the shake lasts.
+    const auto shake = [&] {
+        std::vector<vec3> offsets;
         for (int i = 0; i < 100; ++i) {
             frame();
-            const float off = glm::length(rigPosition() - rig->movePos);
-            EXPECT_LE(off, 0.1f + 1e-5f);
-            if (off == 0.0f) return n;
-            ++n;
+            const vec3 off = rigPosition() - rig->movePos;
+            EXPECT_LE(glm::length(off), kRadius + 1e-5f);
+            if (off == vec3(0.0f)) break;
+            offsets.push_back(off);
         }
-        return n;
+        return offsets;
     };
+    engine.random().reseed(7);  // the same draws on every run, so the bounds below hold or fail for good
     EventManager::Fire_onCameraShake(3.0f);
-    EXPECT_EQ(shakingFrames(), 20) << "0.3 s of 1/64 s frames";
+    const std::vector<vec3> offsets = shake();
+    EXPECT_EQ(offsets.size(), 20u) << "0.3 s of 1/64 s frames";
     EXPECT_EQ(rig->movePos, kStart) << "the shake never feeds the smoothing";
+    // A new point of the whole sphere each frame: it reaches out toward the radius, never
+    // stays put, and goes both ways along every axis.
+    float farthest = 0.0f;
+    vec3 lowest(0.0f), highest(0.0f);
+    int repeats = 0;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        farthest = std::max(farthest, glm::length(offsets[i]));
+        lowest = glm::min(lowest, offsets[i]);
+        highest = glm::max(highest, offsets[i]);
+        if (i > 0 && offsets[i] == offsets[i - 1]) ++repeats;
+    }
+    EXPECT_GT(farthest, 0.7f * kRadius);
+    EXPECT_EQ(repeats, 0) << "frames that kept the frame before's point";
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_LT(lowest[axis], -0.2f * kRadius) << "axis " << axis;
+        EXPECT_GT(highest[axis], 0.2f * kRadius) << "axis " << axis;
+    }
 
     EventManager::Fire_onCameraShake(2.0f);
     frames(3);
     EventManager::Fire_onCameraShake(5.0f);  // replaces what is left rather than adding to it
-    EXPECT_EQ(shakingFrames(), 32);
+    EXPECT_EQ(shake().size(), 32u);
 
     for (float none : {0.0f, -1.0f}) {
         EventManager::Fire_onCameraShake(1.0f);
         frame();
         EventManager::Fire_onCameraShake(none);
-        EXPECT_EQ(shakingFrames(), 0) << none;
+        EXPECT_EQ(shake().size(), 0u) << none;
     }
 }
 
