@@ -45,6 +45,9 @@ public:
     std::shared_ptr<const LoadOperation> loadAsync(int index);
     // Replaces the open scenes at once (start-up, tests).
     void load(int index);
+    // True from an asynchronous load being asked for until the frame that completes it: what
+    // is drawn meanwhile is about to be replaced.
+    bool loadPending() const { return !pending_.empty(); }
 
     // Where new objects go: the scene loaded last.
     Scene& active() { return *open_.back(); }

@@ -65,9 +65,11 @@ TEST_F(SceneLoadTest, LoadAsyncCompletesAtTheStartOfTheNextFrame) {
             me.onLateUpdateDo = nullptr;
         };
     };
+    EXPECT_FALSE(scenes().loadPending());
     frame();  // asks
     ASSERT_TRUE(watcher.op);
     EXPECT_FALSE(watcher.op->done());
+    EXPECT_TRUE(scenes().loadPending());
     EXPECT_EQ(scene().index(), 0);
 
     frame();  // completes before input
@@ -76,6 +78,7 @@ TEST_F(SceneLoadTest, LoadAsyncCompletesAtTheStartOfTheNextFrame) {
     EXPECT_EQ(watcher.op->sceneIndex(), 1);
     EXPECT_EQ(scene().index(), 1);
     EXPECT_EQ(scene().name(), "Game");
+    EXPECT_FALSE(scenes().loadPending());
     engine.removeSystem(watcher);
 }
 

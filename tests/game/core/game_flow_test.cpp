@@ -55,12 +55,23 @@ std::vector<std::string> withoutRepeats(std::vector<std::string> names) {
     return names;
 }
 
-// Notes which scene is on screen each time a frame is drawn.
+// Notes which scene is on screen each time a frame is drawn, and whether a load had been
+// asked for by then: the frame's update and routines run before it is drawn.
 class ScreenLog : public engine::System {
 public:
     explicit ScreenLog(engine::Engine& engine) : engine_(engine) {}
-    void render() override { shown.push_back(engine_.scenes().active().name()); }
+    void render() override {
+        shown.push_back(engine_.scenes().active().name());
+        if (!engine_.scenes().loadPending()) settled.push_back(shown.back());
+    }
+    void clear() {
+        shown.clear();
+        settled.clear();
+    }
     std::vector<std::string> shown;
+    // The scenes drawn before the next one was asked for: however soon a load completes,
+    // each of these was on screen.
+    std::vector<std::string> settled;
 
 private:
     engine::Engine& engine_;
@@ -202,7 +213,7 @@ TEST_F(SceneChangerTest, TransitionIsOnScreenForAtLeastOneFrame) {
         SCOPED_TRACE(start);
         if (std::string(start) == "Game") engine.scenes().load(static_cast<int>(SceneIndex::Game));
         frame();
-        screen.shown.clear();
+        screen.clear();
         loads.clear();
 
         SceneChanger::ChangeScene(SceneIndex::Game);
@@ -211,6 +222,10 @@ TEST_F(SceneChangerTest, TransitionIsOnScreenForAtLeastOneFrame) {
 
         EXPECT_THAT(loads, ElementsAre("Transition", "Game"));
         EXPECT_THAT(withoutRepeats(screen.shown), ElementsAre(start, "Transition", "Game"));
+        // The level is asked for only once the transition has been drawn. Asked for by the
+        // routines of the transition's first frame, before the drawing, the transition would
+        // show only because this engine's loads wait for the next frame.
+        EXPECT_THAT(withoutRepeats(screen.settled), ElementsAre(start, "Transition", "Game"));
     }
 }
 
