@@ -55,23 +55,27 @@ std::vector<std::string> withoutRepeats(std::vector<std::string> names) {
     return names;
 }
 
-// Notes which scene is on screen each time a frame is drawn, and whether a load had been
-// asked for by then: the frame's update and routines run before it is drawn.
+// Notes which scene is on screen each time a frame is drawn, and what had been asked for by
+// then: the frame's update and routines run before it is drawn.
 class ScreenLog : public engine::System {
 public:
     explicit ScreenLog(engine::Engine& engine) : engine_(engine) {}
     void render() override {
         shown.push_back(engine_.scenes().active().name());
         if (!engine_.scenes().loadPending()) settled.push_back(shown.back());
+        if (!SceneChanger::instance) ++framesBeforeAChange;
     }
     void clear() {
         shown.clear();
         settled.clear();
+        framesBeforeAChange = 0;
     }
     std::vector<std::string> shown;
     // The scenes drawn before the next one was asked for: however soon a load completes,
     // each of these was on screen.
     std::vector<std::string> settled;
+    // Frames drawn before the first scene change was asked for.
+    int framesBeforeAChange = 0;
 
 private:
     engine::Engine& engine_;
@@ -146,6 +150,7 @@ TEST_F(GameFlowTest, IntroStartUpReachesTheGameThroughTheTransition) {
 
     EXPECT_THAT(loads, ElementsAre("Intro", "Transition", "Game"));
     EXPECT_THAT(withoutRepeats(screen.shown), ElementsAre("Intro", "Transition", "Game"));
+    EXPECT_EQ(screen.framesBeforeAChange, 1) << "the intro asks for the game at the end of its first frame";
     ASSERT_EQ(engine.scenes().open().size(), 1u);
     EXPECT_NE(inActiveScene<EventManager>("EventManager"), nullptr);
     EXPECT_NE(inActiveScene<GameManager>("GameManager"), nullptr);
