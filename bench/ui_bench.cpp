@@ -1,5 +1,6 @@
 // Cost of building the UI draw list for a busy fight screen: health bars with fills and damage
-// numbers fading out, as each frame does. A steady screen should allocate nothing.
+// numbers fading out, as each frame does. A steady screen should allocate nothing. And the
+// cost of the label font at start-up, read and baked once.
 
 #include <benchmark/benchmark.h>
 
@@ -21,11 +22,13 @@
 
 namespace {
 
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 void BM_BuildUiDrawList(benchmark::State& state) {
     const int elements = static_cast<int>(state.range(0));
     engine::Engine engine;
     engine::Input input(engine, {1080, 1920});
-    const auto font = engine::Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const auto font = engine::Font::load(kFontPath);
     engine::SceneObject& root = engine.scenes().active().create("Canvas");
     root.addComponent<engine::CanvasScaler>();
     root.addComponent<engine::Canvas>();
@@ -60,5 +63,18 @@ void BM_BuildUiDrawList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * elements * 3);
 }
 BENCHMARK(BM_BuildUiDrawList)->Arg(50)->Arg(500);
+
+// What the label font costs at start-up: reading the file and baking its atlas.
+void BM_LoadFont(benchmark::State& state) {
+    glm::ivec2 atlas{0};
+    for (auto _ : state) {
+        const auto font = engine::Font::load(kFontPath);
+        atlas = font->atlasSize();
+        benchmark::DoNotOptimize(font->atlas().data());
+    }
+    state.counters["atlas_w"] = atlas.x;
+    state.counters["atlas_h"] = atlas.y;
+}
+BENCHMARK(BM_LoadFont)->Unit(benchmark::kMillisecond);
 
 }  // namespace
