@@ -47,7 +47,7 @@ public:
     // The kerning before character i, which follows character i - 1 unless it starts the line.
     float kern(std::size_t i, std::size_t lineBegin) const {
         if (i == lineBegin) return 0.0f;
-        return font_.kerning(Font::shownAs(chars_[i - 1].c), Font::shownAs(chars_[i].c)) * scale_;
+        return font_.kerning(chars_[i - 1].c, chars_[i].c) * scale_;
     }
     float advance(std::size_t i) const { return font_.glyph(chars_[i].c).advance * scale_; }
     // How far right of its pen position character i's shape reaches.

@@ -161,4 +161,24 @@ TEST_F(HeadlessTest, NumbersOnTheCommandLineAreDecimalAndAWrongOneIsNamed) {
     }
 }
 
+TEST_F(HeadlessTest, AFontFileCutShortStopsWithOneMessageNamingIt) {
+    const fs::path whole = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(whole)) GTEST_SKIP() << whole << " is not installed";
+    const std::string bytes = readFile(whole);
+    for (std::size_t length : {std::size_t{2000}, std::size_t{300000}}) {
+        SCOPED_TRACE(length);
+        const fs::path assets = dir / fmt::format("assets-{}", length);
+        fs::create_directories(assets / "Resources");
+        fs::create_directories(assets / "fonts");
+        const fs::path font = assets / "fonts" / "DejaVuSans.ttf";
+        std::ofstream(font, std::ios::binary) << bytes.substr(0, length);
+
+        const Outcome r = run(fmt::format("--headless --frames 5 --assets '{}' --data-dir '{}'", assets.string(), (dir / "data").string()));
+
+        EXPECT_EQ(r.exitCode, 3) << "an asset error, not a crash";
+        EXPECT_THAT(linesOf(r.err), ElementsAre(HasSubstr(font.string()))) << r.err;
+        EXPECT_THAT(r.out, testing::Not(HasSubstr("ran ")));
+    }
+}
+
 }  // namespace

@@ -1,7 +1,12 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,7 @@
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text_layout.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -116,6 +122,139 @@ TEST_F(UiText, AFontFileThatCannotBeReadStopsWithItsName) {
         }
     }
     std::remove(notFont.c_str());
+}
+
+TEST_F(UiText, EachBakedGlyphHasItsOwnInkedPlaceInTheAtlas) {
+    const engine::Font& f = *font();
+    EXPECT_LE(f.atlasSize().x, 4096);
+    EXPECT_LE(f.atlasSize().y, 4096);
+    struct Box {
+        glm::ivec2 lo, hi;  // atlas pixels, hi excluded
+    };
+    std::vector<Box> boxes;
+    std::vector<const engine::Font::Glyph*> seen;
+    for (char32_t c = 0; c < 0x2800; ++c) {
+        const engine::Font::Glyph& g = f.glyph(c);
+        if (f.shownAs(c) != c || g.max.x <= g.min.x || std::find(seen.begin(), seen.end(), &g) != seen.end()) continue;
+        seen.push_back(&g);
+        const Box b{glm::ivec2(glm::round(g.uvMin * vec2(f.atlasSize()))), glm::ivec2(glm::round(g.uvMax * vec2(f.atlasSize())))};
+        ASSERT_EQ(b.hi - b.lo, glm::ivec2(g.max - g.min)) << "U+" << std::hex << static_cast<unsigned>(c) << ": as big as its box";
+        std::uint8_t ink = 0;
+        for (int y = b.lo.y; y < b.hi.y; ++y)
+            for (int x = b.lo.x; x < b.hi.x; ++x) ink = std::max(ink, f.atlas()[static_cast<std::size_t>(y * f.atlasSize().x + x)]);
+        EXPECT_GT(ink, 100) << "U+" << std::hex << static_cast<unsigned>(c) << " is drawn where its box says";
+        boxes.push_back(b);
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.lo.x < b.lo.x; });
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size() && boxes[j].lo.x < boxes[i].hi.x; ++j)
+            ASSERT_FALSE(boxes[i].lo.y < boxes[j].hi.y && boxes[j].lo.y < boxes[i].hi.y) << "two glyphs overlap";
+}
+
+// Font files as a player could leave them: cut short, scrambled, too large.
+class UiFontFile : public ::testing::Test {
+protected:
+    static std::string dejaVu() {
+        std::ifstream in(uitest::kFontPath, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    struct Table {
+        std::size_t offset, length;
+    };
+    // Where a table lies, from the font's table directory.
+    static Table table(const std::string& font, const char* tag) {
+        const auto u8 = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(font[i])); };
+        const auto u32 = [&](std::size_t i) { return u8(i) << 24 | u8(i + 1) << 16 | u8(i + 2) << 8 | u8(i + 3); };
+        for (std::size_t t = 0, tables = u8(4) << 8 | u8(5); t < tables; ++t)
+            if (font.compare(12 + 16 * t, 4, tag) == 0) return {u32(12 + 16 * t + 8), u32(12 + 16 * t + 12)};
+        throw std::runtime_error(std::string("no table ") + tag);
+    }
+    static std::string randomBytes(std::size_t n) {
+        std::mt19937 random(7);
+        std::string s(n, '\0');
+        for (char& c : s) c = static_cast<char>(random());
+        return s;
+    }
+    // The same font with a 16-bit value at `at` replaced.
+    static std::string patched(std::string font, std::size_t at, std::uint16_t value) {
+        font[at] = static_cast<char>(value >> 8);
+        font[at + 1] = static_cast<char>(value & 0xFF);
+        return font;
+    }
+
+    testsupport::TempDir dir{"ringsquad-font"};
+};
+
+TEST_F(UiFontFile, ADamagedFileIsRefusedWithItsNameReadFromDiskOrFromMemory) {
+    const std::string whole = dejaVu();
+    ASSERT_GT(whole.size(), 300000u);
+    const Table glyf = table(whole, "glyf");
+    const std::size_t hhea = table(whole, "hhea").offset;
+    std::string scrambledGlyphs = whole;
+    scrambledGlyphs.replace(glyf.offset, glyf.length, randomBytes(glyf.length));
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "not a TrueType or OpenType font"},
+        {"cut in its header", whole.substr(0, 12), "damaged"},
+        {"cut in its tables", whole.substr(0, 2000), "damaged"},
+        {"cut in its glyphs", whole.substr(0, 300000), "'glyf' table runs past the end"},
+        {"one byte short", whole.substr(0, whole.size() - 1), "runs past the end"},
+        {"random bytes", randomBytes(4096), "not a TrueType or OpenType font"},
+        {"random bytes behind a TrueType tag", std::string("\0\1\0\0", 4) + randomBytes(4096), ""},
+        {"scrambled glyph outlines", scrambledGlyphs, "the glyph of U+"},
+        // A line one unit tall scales every glyph to thousands of pixels.
+        {"a line height far below its glyphs", patched(patched(whole, hhea + 4, 20), hhea + 6, 0), "reaches too far"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (dir / "DejaVuSans.ttf").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        try {
+            engine::Font::load(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::AssetError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+        const auto* data = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+        EXPECT_THROW(engine::Font::fromBytes({data, c.bytes.size()}, "font in memory"), engine::AssetError);
+    }
+}
+
+TEST_F(UiFontFile, AFileTooLargeToBeAFontIsRefusedBeforeItIsRead) {
+    const struct {
+        const char* what;
+        std::uintmax_t size;
+    } cases[] = {
+        {"one byte over the limit", engine::Font::kMaxFileBytes + 1},
+        {"a terabyte, which reading whole would run out of memory on", std::uintmax_t{1} << 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path path = dir / "Huge.ttf";
+        std::ofstream(path).close();
+        std::filesystem::resize_file(path, c.size);  // sparse: no disk space taken
+        try {
+            engine::Font::load(path.string());
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::AssetError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(path.string() + ": ", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(UiFontFile, AWholeFileInMemoryBakesAsFromDisk) {
+    const std::string whole = dejaVu();
+    const auto fromMemory = engine::Font::fromBytes({reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size()}, "DejaVu");
+    const auto fromDisk = engine::Font::load(uitest::kFontPath);
+    EXPECT_EQ(fromMemory->atlasSize(), fromDisk->atlasSize());
+    EXPECT_TRUE(fromMemory->atlas() == fromDisk->atlas());
+    EXPECT_EQ(fromMemory->kerning(U'A', U'V'), fromDisk->kerning(U'A', U'V'));
+    EXPECT_LT(fromMemory->kerning(U'A', U'V'), 0.0f) << "DejaVu pulls A and V together";
 }
 
 TEST_F(UiText, GlyphsTakeTheColourOfTheirRun) {
