@@ -23,13 +23,20 @@ namespace engine {
 
 namespace {
 // What the atlas holds, in ascending order: the lookup past Latin-1 is built in this order and
-// searched by halves.
+// searched by halves. Printable ASCII and Latin-1 for words and names; the symbol blocks for
+// the HUD, menus and help screens (dashes, quotes, arrows, stars, check marks, shapes).
 constexpr struct {
     char32_t first;
     char32_t last;
 } kRanges[] = {
     {0x0020, 0x007E},  // printable ASCII
     {0x00A0, 0x00FF},  // printable Latin-1
+    {0x2000, 0x206F},  // General Punctuation
+    {0x2190, 0x21FF},  // Arrows
+    {0x2200, 0x22FF},  // Mathematical Operators
+    {0x25A0, 0x25FF},  // Geometric Shapes
+    {0x2600, 0x26FF},  // Miscellaneous Symbols
+    {0x2700, 0x27BF},  // Dingbats
 };
 constexpr char32_t kMissing = U'?';
 constexpr std::size_t kLatinEnd = 256;

@@ -4,9 +4,10 @@
 // place in the atlas. The renderer uploads the atlas as a texture; labels scale the baked
 // glyphs to their own size, so one atlas serves every size.
 //
-// The atlas holds what the font has of printable ASCII and Latin-1; any other character shows
-// as '?'. A font file is something a player can swap, so a damaged one, or one
-// too large to be a font, is refused with an AssetError naming it, never a crash.
+// The atlas holds what the font has of printable ASCII, Latin-1 and a few symbol blocks
+// (punctuation, arrows, mathematical operators, geometric shapes, symbols, dingbats); any
+// other character shows as '?'. A font file is something a player can swap, so a damaged one,
+// or one too large to be a font, is refused with an AssetError naming it, never a crash.
 
 #include <array>
 #include <cstdint>

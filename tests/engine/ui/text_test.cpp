@@ -99,7 +99,7 @@ TEST_F(UiText, BakesAnAtlasWithEveryGlyphInIt) {
     EXPECT_LT(f.descent(), 0.0f);
     ASSERT_EQ(f.atlas().size(), static_cast<std::size_t>(f.atlasSize().x) * f.atlasSize().y);
     EXPECT_TRUE(std::any_of(f.atlas().begin(), f.atlas().end(), [](std::uint8_t b) { return b > 200; }));
-    for (char32_t c : {U'A', U'g', U'?', U'0', U'\u00e9'}) {
+    for (char32_t c : {U'A', U'g', U'?', U'0', U'\u00e9', U'\u2192', U'\u2605'}) {
         const engine::Font::Glyph& g = f.glyph(c);
         EXPECT_GT(g.advance, 0.0f);
         EXPECT_LT(g.uvMin.x, g.uvMax.x);
@@ -124,6 +124,26 @@ TEST_F(UiText, AFontFileThatCannotBeReadStopsWithItsName) {
     std::remove(notFont.c_str());
 }
 
+TEST_F(UiText, SymbolsPastLatin1HaveTheirOwnGlyphsAndOnesTheFontLacksShowAsAQuestionMark) {
+    const engine::Font& f = *font();
+    const engine::Font::Glyph& question = f.glyph(U'?');
+    // An arrow, a star, a check mark, an em dash: in DejaVu Sans and in the baked blocks.
+    for (char32_t c : {U'\u2192', U'\u2605', U'\u2714', U'\u2014', U'\u2264', U'\u25A0'}) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        EXPECT_EQ(f.shownAs(c), c);
+        const engine::Font::Glyph& g = f.glyph(c);
+        EXPECT_NE(&g, &question);
+        EXPECT_GT(g.advance, 0.0f);
+        EXPECT_LT(g.min.x, g.max.x);
+    }
+    // A soccer ball DejaVu Sans lacks inside a baked block, a euro sign it has outside them, an
+    // emoji, and the last code point.
+    for (char32_t c : {U'\u26BD', U'\u20AC', U'\U0001F600', U'\U0010FFFF'}) {
+        EXPECT_EQ(f.shownAs(c), U'?') << static_cast<unsigned>(c);
+        EXPECT_EQ(&f.glyph(c), &question) << static_cast<unsigned>(c);
+    }
+}
+
 TEST_F(UiText, EachBakedGlyphHasItsOwnInkedPlaceInTheAtlas) {
     const engine::Font& f = *font();
     EXPECT_LE(f.atlasSize().x, 4096);
@@ -145,6 +165,7 @@ TEST_F(UiText, EachBakedGlyphHasItsOwnInkedPlaceInTheAtlas) {
         EXPECT_GT(ink, 100) << "U+" << std::hex << static_cast<unsigned>(c) << " is drawn where its box says";
         boxes.push_back(b);
     }
+    EXPECT_GT(boxes.size(), 1000u) << "DejaVu Sans has most of the symbol blocks";
     std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.lo.x < b.lo.x; });
     for (std::size_t i = 0; i < boxes.size(); ++i)
         for (std::size_t j = i + 1; j < boxes.size() && boxes[j].lo.x < boxes[i].hi.x; ++j)
