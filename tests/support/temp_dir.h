@@ -1,6 +1,6 @@
 #pragma once
-// A fresh folder under the system's temporary folder for one test, removed with everything in
-// it when the test ends.
+// A fresh folder under the system's temporary folder (or another parent) for one test, removed
+// with everything in it when the test ends.
 
 #include <stdlib.h>
 
@@ -13,8 +13,9 @@ namespace testsupport {
 
 class TempDir {
 public:
-    explicit TempDir(const std::string& prefix = "ringsquad") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    explicit TempDir(const std::string& prefix = "ringsquad",
+                     const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+        std::string pattern = (parent / (prefix + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder from " + pattern);
         path_ = pattern;
     }
