@@ -5,10 +5,13 @@
 #   make run        build, then play (ARGS="..." replaces the default arguments)
 #   make test       build, then run all tests (under Xvfb when there is no display)
 #   make bench      build, then run the benchmarks
+#   make fuzzers    build the libFuzzer programs into build/fuzz (Clang, ASan + UBSan)
+#   make fuzz       build them, then run each for FUZZ_SECONDS (fuzz/run)
 #   make clean      remove build/
 #
 # Variables: BUILD_DIR (build), WERROR (OFF; ON turns warnings into errors),
-# CMAKE_FLAGS (extra cache settings, e.g. -DRINGSQUAD_SANITIZE=ON), JOBS (all cores).
+# CMAKE_FLAGS (extra cache settings, e.g. -DRINGSQUAD_SANITIZE=ON), JOBS (all cores),
+# FUZZ_SECONDS (300 per target), FUZZ_TARGETS (all: data_asset prefs font).
 
 BUILD_DIR   ?= build
 WERROR      ?= OFF
@@ -21,6 +24,10 @@ RUN_ARGS ?=
 ARGS     ?= $(RUN_ARGS)
 BENCH_ARGS ?=
 
+FUZZ_DIR     ?= $(BUILD_DIR)/fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS ?=
+
 # Tests that draw want a screen: with none, they get a virtual one from Xvfb (24-bit, so
 # screenshots keep full colour) and draw in hidden windows through Mesa's software GL. Where
 # there is a display already, or no xvfb-run, ctest runs as it is and the tests pick SDL's
@@ -28,7 +35,7 @@ BENCH_ARGS ?=
 XVFB_RUN := $(if $(DISPLAY),,$(shell command -v xvfb-run 2>/dev/null))
 TEST_SCREEN := $(if $(XVFB_RUN),$(XVFB_RUN) -a -s "-screen 0 1280x1024x24")
 
-.PHONY: build setup configure run test bench clean
+.PHONY: build setup configure run test bench fuzzers fuzz clean
 .DEFAULT_GOAL := build
 
 setup:
@@ -49,6 +56,17 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/ringsquad_bench $(BENCH_ARGS)
+
+# A build of its own with Clang (CXX counts when FUZZ_DIR is first configured). -O1 with line
+# tables: fast enough per run, quick to compile, readable reports; without NDEBUG, so assert()
+# and the JSON library's own checks stay on. Only the fuzzers and what they link are built.
+fuzzers: setup
+	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DRINGSQUAD_WERROR=$(WERROR) -DRINGSQUAD_FUZZ=ON \
+	    -DRINGSQUAD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
+
+fuzz: fuzzers
+	fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD_DIR)
