@@ -11,7 +11,8 @@
 #
 # Variables: BUILD_DIR (build), WERROR (OFF; ON turns warnings into errors),
 # CMAKE_FLAGS (extra cache settings, e.g. -DRINGSQUAD_SANITIZE=ON), JOBS (all cores),
-# FUZZ_SECONDS (300 per target), FUZZ_TARGETS (all: data_asset prefs font).
+# FUZZ_SECONDS (300 per target), FUZZ_TARGETS (all: data_asset prefs font), FUZZ_FLAGS (extra
+# libFuzzer flags, e.g. "-fork=1 -ignore_crashes=1" to go on past a finding).
 
 BUILD_DIR   ?= build
 WERROR      ?= OFF
@@ -27,6 +28,7 @@ BENCH_ARGS ?=
 FUZZ_DIR     ?= $(BUILD_DIR)/fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_TARGETS ?=
+FUZZ_FLAGS   ?=
 
 # Tests that draw want a screen: with none, they get a virtual one from Xvfb (24-bit, so
 # screenshots keep full colour) and draw in hidden windows through Mesa's software GL. Where
@@ -66,7 +68,7 @@ fuzzers: setup
 	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
 
 fuzz: fuzzers
-	fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	FUZZ_FLAGS="$(FUZZ_FLAGS)" fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD_DIR)
