@@ -11,7 +11,7 @@
 #
 # Variables: BUILD_DIR (build), WERROR (OFF; ON turns warnings into errors),
 # CMAKE_FLAGS (extra cache settings, e.g. -DRINGSQUAD_SANITIZE=ON), JOBS (all cores),
-# FUZZ_SECONDS (300 per target), FUZZ_TARGETS (all: data_asset prefs font), FUZZ_FLAGS (extra
+# FUZZ_SECONDS (300 per target), FUZZ_TARGETS (all: data_asset prefs font command_line), FUZZ_FLAGS (extra
 # libFuzzer flags, e.g. "-fork=1 -ignore_crashes=1" to go on past a finding).
 
 BUILD_DIR   ?= build

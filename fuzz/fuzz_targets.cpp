@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_targets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +23,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/command_line.h"
 #include "engine/assets/asset_error.h"
 #include "engine/assets/asset_reader.h"
 #include "engine/assets/resources.h"
@@ -147,6 +151,21 @@ std::optional<int> storedInt(const engine::Prefs& prefs, const std::string& key)
     return value == prefs.getInt(key, 1) ? std::optional<int>(value) : std::nullopt;
 }
 
+// How many containers deep `doc` goes (a scalar is 0), counted without recursion: the input
+// may be nested a hundred thousand deep.
+int nesting(const nlohmann::json& doc) {
+    int deepest = 0;
+    std::vector<std::pair<const nlohmann::json*, int>> open{{&doc, 0}};
+    while (!open.empty()) {
+        const auto [value, depth] = open.back();
+        open.pop_back();
+        if (!value->is_structured()) continue;
+        deepest = std::max(deepest, depth + 1);
+        for (const nlohmann::json& child : *value) open.push_back({&child, depth + 1});
+    }
+    return deepest;
+}
+
 std::string describe(const std::optional<int>& value) { return value ? std::to_string(*value) : "no int"; }
 
 }  // namespace
@@ -186,8 +205,10 @@ void fuzzPrefs(const std::uint8_t* data, std::size_t size) {
     {
         engine::Prefs prefs(dir);
         const bool movedAside = fs::exists(aside);
-        if (parsed.is_object() && movedAside) abortWith("a prefs file holding a JSON object was moved aside as corrupt");
-        if (!parsed.is_object() && !movedAside) abortWith("a prefs file that is not a JSON object was kept in place");
+        const bool ours = parsed.is_object() && nesting(parsed) <= engine::Prefs::kMaxNesting;
+        if (ours && movedAside) abortWith("a prefs file the store could have written was moved aside as corrupt");
+        if (!ours && !movedAside) abortWith("a prefs file the store never writes was kept in place");
+        if (!ours) keys.clear();
         for (const std::string& key : keys) {
             if (!prefs.hasKey(key)) abortWith(fmt::format("key \"{}\" of the file is not in the store", key));
             if (const auto value = storedInt(prefs, key)) kept[key] = *value;
@@ -214,10 +235,9 @@ void fuzzPrefs(const std::uint8_t* data, std::size_t size) {
 }
 
 void fuzzFont(const std::uint8_t* data, std::size_t size) {
-    const fs::path file = writeScratchFile("font.ttf", data, size);
     std::shared_ptr<const engine::Font> font;
     try {
-        font = engine::Font::load(file.string());
+        font = engine::Font::fromBytes(std::span<const std::uint8_t>(data, size), "font.ttf");
     } catch (const engine::AssetError&) {
         return;  // not a font we can use, reported the promised way
     }
@@ -235,6 +255,30 @@ void fuzzFont(const std::uint8_t* data, std::size_t size) {
         requireFinite(font->kerning(left, right), "kerning of code points",
                       fmt::format("{} {}", static_cast<unsigned>(left), static_cast<unsigned>(right)));
     }
+}
+
+void fuzzCommandLine(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> args{"ringsquad"};
+    const char* text = reinterpret_cast<const char*>(data);
+    for (std::size_t start = 0; start <= size;) {
+        const std::size_t end = std::find(text + start, text + size, '\0') - text;
+        args.emplace_back(text + start, end - start);
+        start = end + 1;
+    }
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+
+    AppOptions options;
+    std::ostringstream out, err;
+    const std::optional<int> code =
+        parseCommandLine(static_cast<int>(argv.size()), argv.data(), "joystick", options, out, err);
+    if (code) {
+        if (*code != 0 && err.str().empty()) abortWith(fmt::format("refused with exit code {} and no message", *code));
+        return;
+    }
+    if (!std::isfinite(options.seconds) || options.seconds < 0.0)
+        abortWith(fmt::format("accepted a run of {} seconds", options.seconds));
+    if (options.frames < 0) abortWith(fmt::format("accepted a run of {} frames", options.frames));
 }
 
 }  // namespace fuzz

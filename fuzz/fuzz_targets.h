@@ -27,8 +27,13 @@ void fuzzDataAsset(const std::uint8_t* data, std::size_t size);
 // as an int before the save reads back the same after it.
 void fuzzPrefs(const std::uint8_t* data, std::size_t size);
 
-// The bytes of a .ttf file, loaded with Font::load and asked for kerning.
+// The bytes of a .ttf file, baked with Font::fromBytes and asked for metrics and kerning.
 void fuzzFont(const std::uint8_t* data, std::size_t size);
+
+// A command line: the input split at NUL bytes into arguments, read as the program reads its
+// own. Help or a refusal with a message is an expected outcome; what is accepted must be a run
+// the program can make.
+void fuzzCommandLine(const std::uint8_t* data, std::size_t size);
 
 struct Target {
     const char* name;  // the folder of its inputs, and the program name without "_fuzzer"
@@ -39,6 +44,7 @@ inline constexpr Target kTargets[] = {
     {"data_asset", fuzzDataAsset},
     {"prefs", fuzzPrefs},
     {"font", fuzzFont},
+    {"command_line", fuzzCommandLine},
 };
 
 }  // namespace fuzz

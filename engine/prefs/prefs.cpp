@@ -25,12 +25,7 @@ constexpr const char* kFileName = "prefs.json";
 
 std::string osError(int err) { return std::system_category().message(err); }
 
-// The store writes an object of settings one level deep; what an older or newer build left
-// inside an entry is kept, so some room is allowed. Anything deeper is no file of ours, and
-// writing it out again would recurse once per level.
-constexpr int kMostNesting = 32;
-
-// Parses `text` as the store's object; a document nested deeper than kMostNesting is refused
+// Parses `text` as the store's object; a document nested deeper than kMaxNesting is refused
 // as a whole (without ever building the deep part).
 nlohmann::json parseStore(const std::string& text) {
     bool tooDeep = false;
@@ -39,7 +34,7 @@ nlohmann::json parseStore(const std::string& text) {
         // `depth` counts the containers around the value; a container's start is at its own.
         const bool opens = event == nlohmann::json::parse_event_t::object_start ||
                            event == nlohmann::json::parse_event_t::array_start;
-        if (depth + (opens ? 1 : 0) > kMostNesting) tooDeep = true;
+        if (depth + (opens ? 1 : 0) > Prefs::kMaxNesting) tooDeep = true;
         return !tooDeep;
     };
     nlohmann::json parsed = nlohmann::json::parse(text, limitDepth, /*allow_exceptions=*/false);

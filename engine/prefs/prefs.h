@@ -31,6 +31,12 @@ std::filesystem::path defaultDataDir();
 
 class Prefs {
 public:
+    // The store writes an object of settings one level deep; what an older or newer build left
+    // inside an entry is kept, so some room is allowed. A file nested deeper (the store's own
+    // object counts as one level) is no file of ours and is treated as corrupt: writing it out
+    // again would recurse once per level.
+    static constexpr int kMaxNesting = 32;
+
     // An in-memory store with no file: reads and writes work, save() reports failure.
     Prefs();
     // Reads `dir/prefs.json` if it exists; a missing file is an empty store.
