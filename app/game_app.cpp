@@ -85,6 +85,8 @@ GameApp::GameApp(AppOptions options)
         if (!firstScene)
             throw StartupError(fmt::format("there is no scene called '{}' (there are: {})", options_.scene, debugSceneNames()));
     }
+    // What the window and the sound say while they open goes into the trace, which opens last.
+    const engine::log::Capture startUpLog;
     // The window opens once everything it could fail on first has been checked.
     renderWorld_ = std::make_unique<engine::RenderWorld>();
     if (!options_.headless) openWindow();
@@ -118,6 +120,7 @@ GameApp::GameApp(AppOptions options)
         } catch (const std::runtime_error& e) {
             throw StartupError(e.what());
         }
+        for (const engine::log::Line& line : startUpLog.lines()) trace_->writeLog(line.level, line.text);
     }
 
     if (options_.printSceneLoads)

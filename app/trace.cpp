@@ -19,15 +19,11 @@ using json = nlohmann::ordered_json;
 
 class Trace::LogSink : public spdlog::sinks::base_sink<std::mutex> {
 public:
-    explicit LogSink(Trace& trace) : trace_(trace) { set_level(spdlog::level::warn); }
+    explicit LogSink(Trace& trace) : trace_(trace) {}
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
-        json line = trace_.stamp();
-        line["log"] = std::string(msg.payload.data(), msg.payload.size());
-        const auto level = spdlog::level::to_string_view(msg.level);
-        line["level"] = std::string(level.data(), level.size());
-        trace_.write(std::move(line));
+        trace_.writeLog(msg.level, std::string(msg.payload.data(), msg.payload.size()));
     }
     void flush_() override {}
 
@@ -67,6 +63,15 @@ void Trace::write(json line) {
     const std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace);
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fputc('\n', out_);
+}
+
+void Trace::writeLog(spdlog::level::level_enum level, const std::string& text) {
+    if (level < spdlog::level::warn) return;
+    json line = stamp();
+    line["log"] = text;
+    const auto name = spdlog::level::to_string_view(level);
+    line["level"] = std::string(name.data(), name.size());
+    write(std::move(line));
 }
 
 void Trace::onSceneLoaded(const engine::Scene& scene) {

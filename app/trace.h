@@ -8,6 +8,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <spdlog/common.h>
 #include <spdlog/sinks/sink.h>
 
 namespace engine {
@@ -28,6 +29,9 @@ public:
     void afterFrame();
     // Pushes what was written to the file; false when any write has failed.
     bool flush();
+    // Writes a log line said before the trace opened, as the trace would have had it then;
+    // lines below warning level are left out, as always.
+    void writeLog(spdlog::level::level_enum level, const std::string& text);
 
 private:
     class LogSink;

@@ -1,6 +1,5 @@
 #include "app/game_app.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -79,9 +79,7 @@ TEST_F(HeadlessAppTest, FailedStartUpLeavesAnEarlierTraceWhole) {
              o.screenshotFile = (d / "shot.png").string();
          }},
     };
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const std::string previousDriver = driver ? driver : "";
-    setenv("SDL_VIDEODRIVER", "none-such", 1);
+    const testsupport::ScopedEnv noVideo("SDL_VIDEODRIVER", "none-such");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AppOptions spoilt = options;
@@ -90,8 +88,6 @@ TEST_F(HeadlessAppTest, FailedStartUpLeavesAnEarlierTraceWhole) {
         std::ifstream in(trace);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "{\"f\":0}\n");
     }
-    if (driver) setenv("SDL_VIDEODRIVER", previousDriver.c_str(), 1);
-    else unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

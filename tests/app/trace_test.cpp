@@ -16,6 +16,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/scene_changer.h"
 #include "game/core/scene_index.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 using json = nlohmann::ordered_json;
@@ -149,6 +150,24 @@ TEST_F(TraceTest, EveryLineIsAStampedObjectOfOneKind) {
         EXPECT_EQ(snapshots[i]["snapshot"]["isPaused"], true);
         EXPECT_EQ(snapshots[i]["snapshot"]["isFinished"], false);
     }
+}
+
+// The trace opens once start-up has succeeded; what the window and the sound said while they
+// opened is still in it, first, stamped as before the first frame.
+TEST_F(TraceTest, WhatStartUpWarnedOfIsTracedFirst) {
+    options.headless = false;
+    options.frames = 2;
+    {
+        const testsupport::ScopedEnv noVideo("SDL_VIDEODRIVER", "none-such");  // no window: on headless, saying so
+        GameApp app(options);
+        EXPECT_EQ(app.run(), 0);
+    }
+
+    const std::vector<json> lines = readTrace();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_THAT(lines[0]["log"].get<std::string>(), testing::StartsWith("no window: "));
+    EXPECT_EQ(lines[0]["level"], "warning");
+    EXPECT_EQ(lines[0]["f"], 0);
 }
 
 }  // namespace
