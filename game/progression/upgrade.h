@@ -1,6 +1,52 @@
 #pragma once
-// Data asset of one kind of stat upgrade.
+// Upgrade: the data asset of one kind of stat upgrade, and the catalogue of all of them, read
+// from the "Upgrades" resource folder once per program run.
+//
+// The catalogue keeps every asset in ascending kind order (two assets of one kind both stay,
+// side by side) and a table by kind, where of two assets of one kind the one loaded later wins.
+// A folder with no upgrade, or a file that does not read as one, stops the load with one message
+// naming the file and the field; nothing is kept of a load that failed.
 
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/progression/upgrade_type.h"
+#include "game/squad/squad_type.h"
 #include "game/toolkit/nimbo_sco.h"
 
-class Upgrade : public NimboSCO {};
+namespace engine {
+class AssetReader;
+}
+
+class Upgrade : public NimboSCO {
+public:
+    UpgradeType upgradeType = UpgradeType::Health;
+    std::string title;  // shown on the offer button; may be empty
+    float upgradeDifference = 0.0f;  // one pick's change, as a fraction: 0.1 is a tenth
+    std::string upgradeIcon;  // the name of the sprite on the offer button
+    // Whom it concerns: None, the squad's shared stats; All, any member; else members of these kinds.
+    std::vector<SquadType> effectingHeroes;
+
+    void read(const engine::AssetReader& reader);
+
+    // Every upgrade, in ascending kind order; loaded on the first call, the same array after.
+    static const std::vector<Upgrade*>& GetAll();
+    // The asset of that kind, or nullptr when there is none.
+    static Upgrade* GetByType(UpgradeType upgradeType);
+    // 1 when x's kind is the greater, -1 when it is the smaller, 0 for the same kind.
+    static int Compare(const Upgrade& x, const Upgrade& y);
+
+    // Drops the catalogue, so the next call loads it again: for tests, which read their own
+    // resource folders.
+    static void ForgetCatalogue();
+
+private:
+    struct Catalogue {
+        std::vector<std::unique_ptr<Upgrade>> assets;
+        std::vector<Upgrade*> cards_sorted;
+        std::array<Upgrade*, kUpgradeTypeCount> cards_by_type{};
+    };
+    static std::unique_ptr<Catalogue>& catalogue();
+};
