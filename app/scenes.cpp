@@ -25,6 +25,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
+#include "game/progression/upgrade_manager.h"
 #include "game/core/intro_scene_manager.h"
 #include "game/core/scene_index.h"
 #include "game/toolkit/nimbo_joystick.h"
@@ -120,6 +121,7 @@ void buildTransition(engine::Scene& scene) { buildTitleCard(scene, "TransitionSc
 void buildGame(engine::Scene& scene) {
     scene.create("EventManager").addComponent<EventManager>();
     scene.create("GameManager").addComponent<GameManager>();
+    scene.create("UpgradeManager").addComponent<UpgradeManager>();
     buildArena(scene);
     buildCameraRig(scene);
     buildJoystickCanvas(scene);

@@ -1,6 +1,24 @@
 #pragma once
-// Data asset of one fighter kind.
+// AgentCard: the data asset of one fighter kind: its authored stats (only ever read through
+// AgentStats::Copy), the template a fighter of the kind is built from, and its projectile.
 
+#include "game/combat/agent_stats.h"
 #include "game/toolkit/nimbo_sco.h"
 
-class AgentCard : public NimboSCO {};
+namespace engine {
+class AssetReader;
+class Template;
+}  // namespace engine
+
+class AgentCard : public NimboSCO {
+public:
+    AgentStats stats;
+    const engine::Template* prefab = nullptr;
+    bool isRanged = false;  // a boss lobs bombs (true) or strikes (false)
+    const engine::Template* projectilePrefab = nullptr;  // none: the kind fires no projectile of its own
+    float projectileSpeed = 0.0f;  // world units per second of its bullets and bombs
+    float projectileArcYMag = 0.0f;  // height factor of its bombs' arcs
+
+    // Templates are named in the file and must be registered already.
+    void read(const engine::AssetReader& reader);
+};

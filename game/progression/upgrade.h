@@ -7,20 +7,19 @@
 // A folder with no upgrade, or a file that does not read as one, stops the load with one message
 // naming the file and the field; nothing is kept of a load that failed.
 
-#include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/progression/upgrade_type.h"
 #include "game/squad/squad_type.h"
+#include "game/toolkit/asset_catalogue.h"
 #include "game/toolkit/nimbo_sco.h"
 
 namespace engine {
 class AssetReader;
 }
 
-class Upgrade : public NimboSCO {
+class Upgrade : public NimboSCO, public Catalogued<Upgrade, UpgradeType, kUpgradeTypeCount> {
 public:
     UpgradeType upgradeType = UpgradeType::Health;
     std::string title;  // shown on the offer button; may be empty
@@ -31,22 +30,7 @@ public:
 
     void read(const engine::AssetReader& reader);
 
-    // Every upgrade, in ascending kind order; loaded on the first call, the same array after.
-    static const std::vector<Upgrade*>& GetAll();
-    // The asset of that kind, or nullptr when there is none.
-    static Upgrade* GetByType(UpgradeType upgradeType);
-    // 1 when x's kind is the greater, -1 when it is the smaller, 0 for the same kind.
-    static int Compare(const Upgrade& x, const Upgrade& y);
-
-    // Drops the catalogue, so the next call loads it again: for tests, which read their own
-    // resource folders.
-    static void ForgetCatalogue();
-
-private:
-    struct Catalogue {
-        std::vector<std::unique_ptr<Upgrade>> assets;
-        std::vector<Upgrade*> cards_sorted;
-        std::array<Upgrade*, kUpgradeTypeCount> cards_by_type{};
-    };
-    static std::unique_ptr<Catalogue>& catalogue();
+    static constexpr const char* kFolder = "Upgrades";
+    static constexpr const char* kNone = "no upgrade to offer";
+    UpgradeType kind() const { return upgradeType; }
 };

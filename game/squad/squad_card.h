@@ -1,6 +1,26 @@
 #pragma once
-// Data asset of one squad member kind.
+// SquadCard: the data asset of one squad member kind, with what the squadmate choice shows of
+// it, and the catalogue of all of them, read from the "SquadCards" resource folder once per
+// program run: sorted by kind (Rifleman, Bomber, Shotgun) and in a table by kind, where of two
+// cards of one kind the one loaded later wins.
+
+#include <string>
+#include <vector>
 
 #include "game/combat/agent_card.h"
+#include "game/squad/squad_type.h"
+#include "game/toolkit/asset_catalogue.h"
 
-class SquadCard : public AgentCard {};
+class SquadCard : public AgentCard, public Catalogued<SquadCard, SquadType, kSquadTypeCount> {
+public:
+    SquadType heroType = SquadType::Rifleman;  // a member kind: Rifleman, Bomber or Shotgun
+    std::string title;
+    std::string description;
+    std::string icon;  // the name of the sprite on the choice button
+
+    void read(const engine::AssetReader& reader);
+
+    static constexpr const char* kFolder = "SquadCards";
+    static constexpr const char* kNone = "no squad card";
+    SquadType kind() const { return heroType; }
+};

@@ -175,9 +175,11 @@ TEST_F(GameFlowTest, OldLevelsHandlersAreGoneBeforeTheNextLevelSubscribes) {
 
     EXPECT_THAT(loads, ElementsAre("Game", "Transition", "Game"));
     // Emptied when the transition replaced the level; when the next level has finished its
-    // creation steps, only its camera rig's shake handler is there.
-    EXPECT_THAT(handlersAtLoad, ElementsAre(1u, 0u, 1u));
+    // creation steps, only the handlers of its own creation steps are there: the camera rig's
+    // shake and the upgrade manager's level-up.
+    EXPECT_THAT(handlersAtLoad, ElementsAre(2u, 0u, 2u));
     EXPECT_EQ(EventManager::onCameraShake.size(), 1u);
+    EXPECT_EQ(EventManager::onPlayerLevelUp.size(), 1u);
     EXPECT_FALSE(oldHub);
 
     frame();

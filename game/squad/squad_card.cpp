@@ -1,0 +1,15 @@
+#include "game/squad/squad_card.h"
+
+#include "engine/assets/asset_reader.h"
+
+void SquadCard::read(const engine::AssetReader& reader) {
+    AgentCard::read(reader);
+    heroType = kSquadTypeNames.read(reader, "heroType");
+    if (heroType == SquadType::None || heroType == SquadType::All)
+        reader.fail("heroType", "must be a member kind: Rifleman, Bomber or Shotgun");
+    // Every member shoots: a bullet that never moves would never land.
+    if (projectileSpeed <= 0.0f) reader.fail("projectileSpeed", "must be more than 0 for a squad member");
+    title = reader.getString("title");
+    description = reader.getString("description");
+    icon = reader.getString("icon");
+}
