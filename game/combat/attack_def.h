@@ -1,13 +1,14 @@
 #pragma once
-// One attack, from the attacker to whatever applies it. Copied whenever it is passed.
+// One attack, from the attacker to whatever applies it. Copied whenever it is passed. Attacker
+// and target read as absent once destroyed: an attack that lands later must check them.
 
 #include <glm/vec3.hpp>
 
-class IAttackable;
+#include "game/combat/attackable_ref.h"
 
 struct AttackDef {
-    IAttackable* attacker = nullptr;
-    IAttackable* target = nullptr;
+    AttackableRef attacker;
+    AttackableRef target;
     float damage = 0.0f;
     float accuracy = 0.0f;
     float radius = 0.0f;

@@ -24,7 +24,7 @@ json traceValue(const engine::DataAsset* a) {
     return {{"asset", a->name}};
 }
 
-json traceValue(const IAttackable* a) { return traceValue(dynamic_cast<const engine::Component*>(a)); }
+json traceValue(const AttackableRef& a) { return traceValue(a.component()); }
 
 static json vec3(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
 

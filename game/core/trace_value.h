@@ -21,7 +21,7 @@ nlohmann::ordered_json traceValue(float v);
 nlohmann::ordered_json traceValue(CollectableType v);
 nlohmann::ordered_json traceValue(const engine::Component* c);
 nlohmann::ordered_json traceValue(const engine::DataAsset* a);
-nlohmann::ordered_json traceValue(const IAttackable* a);
+nlohmann::ordered_json traceValue(const AttackableRef& a);
 nlohmann::ordered_json traceValue(const AttackDef& a);
 nlohmann::ordered_json traceValue(const UpgradeInfo& u);
 nlohmann::ordered_json traceValue(const std::vector<UpgradeInfo>& list);
