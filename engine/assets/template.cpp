@@ -6,7 +6,14 @@
 
 namespace engine {
 
-SceneObject& Template::instantiate(SceneObject* parent) const {
+SceneObject& Template::instantiate(SceneObject* parent) const { return build(parent, nullptr); }
+
+SceneObject& Template::instantiate(const glm::vec3& position, const glm::quat& rotation, SceneObject* parent) const {
+    const Placement placement{position, rotation};
+    return build(parent, &placement);
+}
+
+SceneObject& Template::build(SceneObject* parent, const Placement* placement) const {
     Engine& e = Engine::get();
     e.beginCreationBatch();
     SceneObject& root = parent ? parent->createChild(name_) : e.scenes().active().create(name_);
@@ -15,6 +22,12 @@ SceneObject& Template::instantiate(SceneObject* parent) const {
     } catch (...) {
         e.abandonCreationBatch();
         throw;
+    }
+    // After the recipe, so the caller's place wins over one the recipe gives its root, and
+    // before the batch ends, so no creation step of the copy has seen the recipe's place.
+    if (placement) {
+        root.transform().setPosition(placement->position);
+        root.transform().setRotation(placement->rotation);
     }
     e.endCreationBatch();
     return root;

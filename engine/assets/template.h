@@ -1,11 +1,15 @@
 #pragma once
 // Templates: named recipes that build a tree of scene objects. Instantiating one runs the
 // recipe under a fresh root object as one creation batch, so every component of the copy is
-// created before any of them starts.
+// created before any of them starts, and placed where it will stand before any is created:
+// a navigation agent snaps to the mesh there, a body or a radar starts there.
 
 #include <functional>
 #include <map>
 #include <string>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 
 namespace engine {
 
@@ -22,10 +26,20 @@ public:
     explicit operator bool() const { return static_cast<bool>(build_); }
 
     // Builds a copy named after the template, under `parent` (in its scene) or at the root of
-    // the active scene.
+    // the active scene, where the recipe puts its root.
     SceneObject& instantiate(SceneObject* parent = nullptr) const;
+    // Builds a copy at the world `position` and `rotation` (in place of any the recipe gives
+    // its root), under `parent` or at the root of the active scene.
+    SceneObject& instantiate(const glm::vec3& position, const glm::quat& rotation,
+                             SceneObject* parent = nullptr) const;
 
 private:
+    struct Placement {
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    SceneObject& build(SceneObject* parent, const Placement* placement) const;
+
     std::string name_;
     Build build_;
 };

@@ -5,7 +5,8 @@
 // Lifecycle, in the order the engine guarantees:
 //   onCreate   once, the first time the object is active in the hierarchy. For a loaded scene
 //              or an instantiated template, every component of the batch is created before
-//              any of them gets onStart.
+//              any of them gets onStart, and a template copy already stands where it was
+//              placed (engine/assets/template.h).
 //   onEnable   after onCreate, and whenever the component becomes enabled and active again.
 //   onStart    once, before the first fixed step or frame step the component takes part in.
 //   onFixedUpdate / onUpdate / onLateUpdate   per fixed step / frame / late frame step.

@@ -16,16 +16,20 @@ bool isIdle(const engine::Ref<engine::SceneObject>& copy) { return copy && !copy
 void PoolPrefab::CreatePool(engine::SceneObject* parentT, bool /*resetTransform*/) {
     parent_ = parentT;
     if (!prefab) return;
+    // Where every copy of this fill stands: its parent's origin.
+    const glm::vec3 position = parentT ? parentT->transform().position() : glm::vec3(0.0f);
+    const glm::quat rotation = parentT ? parentT->transform().rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     for (int i = 0; i < poolCount; ++i) {
         // Built at the root, while active, and only then moved: the copy's components run their
         // creation steps now even under an inactive parent, so users may set a copy up (its
-        // label, its body) before its first activation.
-        engine::SceneObject& copy = prefab->instantiate();
+        // label, its body) before its first activation. They run at the place the copy keeps
+        // under its parent, so a body or an agent does not start at the scene's origin.
+        engine::SceneObject& copy = prefab->instantiate(position, rotation);
         if (parentT) copy.setParent(parentT, false);
         engine::Transform& t = copy.transform();
         t.setLocalPosition(glm::vec3(0.0f));
         t.setLocalScale(glm::vec3(1.0f));
-        t.setLocalRotation(glm::quat(glm::vec3(0.0f)));
+        t.setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         copy.setActive(false);
         poolList.emplace_back(copy);
     }

@@ -1,9 +1,14 @@
-// Templates: where a copy lands, and that a copy is one creation batch.
+// Templates: where a copy lands, that a copy is one creation batch, and that its creation
+// steps already see where it lands.
 
 #include "engine/assets/template.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -92,6 +97,58 @@ TEST_F(TemplateTest, CopyUnderAnInactiveParentIsCreatedWhenTheParentIsSwitchedOn
     holder.setActive(true);
     EXPECT_THAT(take(), ElementsAre("base.create", "base.enable", "head.create", "head.enable", "barrel.create",
                                     "barrel.enable"));
+}
+
+// What a component saw of its object in its creation step.
+struct Sighting {
+    std::string who;
+    glm::vec3 position;
+    glm::quat rotation;
+    SceneObject* parent;
+};
+
+TEST_F(TemplateTest, CreationStepsSeeTheWorldPlaceAndParentTheCopyIsGiven) {
+    std::vector<Sighting> seen;
+    auto sight = [&seen](Recorder& r) {
+        seen.push_back({r.label(), r.transform().position(), r.transform().rotation(), r.object().parent()});
+    };
+    // The recipe gives its root a place of its own, which the caller's place replaces; the lamp
+    // sits a unit above the root, so it must see the root's final place and turn too.
+    const Template& beacon = Templates::add("Beacon", [&](SceneObject& root) {
+        root.transform().setLocalPosition({5, 6, 7});
+        record(root, "beacon").onCreateDo = sight;
+        SceneObject& lamp = root.createChild("Lamp");
+        lamp.transform().setLocalPosition({0, 0, 1});
+        record(lamp, "lamp").onCreateDo = sight;
+    });
+    SceneObject& holder = make("Holder");
+    holder.transform().setPosition({0, 3, 0});
+    holder.transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+
+    const glm::quat halfTurn = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    struct Case {
+        const char* what;
+        SceneObject* parent;
+        bool parentActive;
+    };
+    for (const Case& c : {Case{"at the scene root", nullptr, true}, Case{"under a moved, turned parent", &holder, true},
+                          Case{"under a parent switched on later", &holder, false}}) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        holder.setActive(c.parentActive);
+        SceneObject& copy = beacon.instantiate({-4, 1, 9}, halfTurn, c.parent);
+        holder.setActive(true);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].who, "beacon");
+        EXPECT_EQ(seen[0].parent, c.parent);
+        EXPECT_NEAR(glm::distance(seen[0].position, glm::vec3(-4, 1, 9)), 0.0f, 1e-5f);
+        EXPECT_NEAR(std::abs(glm::dot(seen[0].rotation, halfTurn)), 1.0f, 1e-5f);
+        EXPECT_EQ(seen[1].who, "lamp");
+        EXPECT_EQ(seen[1].parent, &copy);
+        EXPECT_NEAR(glm::distance(seen[1].position, glm::vec3(-4, 1, 8)), 0.0f, 1e-5f);
+        // And it stays there once built.
+        EXPECT_NEAR(glm::distance(copy.transform().position(), glm::vec3(-4, 1, 9)), 0.0f, 1e-5f);
+    }
 }
 
 TEST_F(TemplateTest, TemplatesAreFoundByName) {

@@ -15,6 +15,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/assets/asset_error.h"
+#include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -130,6 +131,34 @@ TEST_F(NavAgentTest, AnAgentOffTheMeshSnapsOntoItWhenEnabledOrWarped) {
         NavAgent& warped = agentAt({-6.0f, 0.0f, -6.0f});
         EXPECT_TRUE(warped.warp(c.asked));
         EXPECT_THAT(at(warped), Near(c.expected, kTolerance));
+    }
+}
+
+// A fighter copied from its template snaps onto the mesh where it is placed, not near the
+// scene's origin (which lies inside the box) and then dragged to its place unsnapped.
+TEST_F(NavAgentTest, ACopyOfATemplateSnapsWhereItIsPlaced) {
+    const engine::Template fighter("Fighter", [](SceneObject& root) { root.addComponent<NavAgent>(); });
+    SceneObject& squad = make("Squad");
+    squad.transform().setPosition({-6.0f, 0.0f, 0.0f});
+    struct Case {
+        const char* name;
+        SceneObject* parent;
+        glm::vec3 asked;
+        glm::vec3 expected;
+    };
+    const Case cases[] = {
+        {"on the mesh", nullptr, {7.0f, 0.0f, -6.0f}, {7.0f, 0.0f, -6.0f}},
+        {"past the edge", nullptr, {15.0f, 0.0f, 3.0f}, {10.0f - kRadius, 0.0f, 3.0f}},
+        {"under a moved parent", &squad, {-6.0f, 0.0f, 5.0f}, {-6.0f, 0.0f, 5.0f}},
+    };
+    const glm::quat facing = glm::angleAxis(2.0f, glm::vec3(0.0f, 1.0f, 0.0f));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& copy = fighter.instantiate(c.asked, facing, c.parent);
+        NavAgent& a = *copy.getComponent<NavAgent>();
+        EXPECT_THAT(at(a), Near(c.expected, kTolerance));
+        a.move({0.0f, 0.0f, 0.25f});
+        EXPECT_THAT(at(a), Near(c.expected + glm::vec3(0.0f, 0.0f, 0.25f), kTolerance));
     }
 }
 

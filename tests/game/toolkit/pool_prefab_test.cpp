@@ -3,6 +3,8 @@
 
 #include "game/toolkit/pool_prefab.h"
 
+#include <vector>
+
 #include <glm/gtc/quaternion.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "tests/engine/core/journal.h"
 
 using engine::SceneObject;
+using enginetest::Recorder;
 using testing::ElementsAre;
 
 namespace {
@@ -24,9 +27,15 @@ protected:
                                 root.transform().setLocalPosition({5, 6, 7});
                                 root.transform().setLocalScale(glm::vec3(2));
                                 root.transform().setLocalRotation(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
-                                record(root, "bullet").recordFrameSteps = false;
+                                Recorder& r = record(root, "bullet");
+                                r.recordFrameSteps = false;
+                                r.onCreateDo = [this](Recorder& self) {
+                                    createdAt.push_back(self.transform().position());
+                                };
                             }};
     PoolPrefab pool;
+    // Where each copy stood in its creation step.
+    std::vector<glm::vec3> createdAt;
 
     void SetUp() override { pool.prefab = &bullet; }
 
@@ -134,9 +143,10 @@ TEST_F(PoolPrefabTest, NoCopyToGiveWarnsEveryTime) {
     }
 }
 
-TEST_F(PoolPrefabTest, EveryCopyStartsAtItsParentsOriginWhateverTheFlagSays) {
+TEST_F(PoolPrefabTest, EveryCopyIsCreatedAndStartsAtItsParentsOriginWhateverTheFlagSays) {
     for (bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "no reset");
+        createdAt.clear();
         SceneObject& holder = make("Holder");
         holder.transform().setLocalPosition({1, 2, 3});
         PoolPrefab p;
@@ -151,6 +161,9 @@ TEST_F(PoolPrefabTest, EveryCopyStartsAtItsParentsOriginWhateverTheFlagSays) {
             EXPECT_EQ(copy->transform().localRotation(), glm::quat(1, 0, 0, 0));
             EXPECT_EQ(copy->transform().position(), glm::vec3(1, 2, 3));
         }
+        // A body or an agent on a copy starts where the copy will stand, not at the scene's
+        // origin or at the template's own place.
+        EXPECT_THAT(createdAt, ElementsAre(glm::vec3(1, 2, 3), glm::vec3(1, 2, 3)));
     }
 }
 
