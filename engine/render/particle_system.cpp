@@ -56,6 +56,9 @@ glm::vec4 ParticleSystem::colorOf(const Particle& p) const {
 
 void ParticleSystem::onEnable() {
     if (RenderWorld* w = RenderWorld::current()) w->particles_.add(*this, *w);
+    // Switching on is how a pooled effect plays: a copy taken out again bursts again. Whoever
+    // switches it on has placed it first (a template copy is placed before it is switched on).
+    emit(settings.burstOnEnable);
 }
 
 void ParticleSystem::onDisable() {

@@ -3,6 +3,8 @@
 // fixed pool. Particles live in world space, so they stay where they were thrown when the
 // emitter moves on; they age in game time in onUpdate, headless or not, and the renderer
 // draws every system's particles as camera-facing quads in one instanced draw.
+// An effect that plays by being switched on (a pooled impact taken out at the hit point, a
+// level-up flash) sets burstOnEnable: each activation throws that many at once.
 
 #include <span>
 #include <vector>
@@ -24,6 +26,9 @@ struct ParticleSettings {
     float endSize = 0.0f;
     glm::vec4 startColor{1.0f, 0.85f, 0.4f, 1.0f};
     glm::vec4 endColor{1.0f, 0.3f, 0.1f, 0.0f};
+    // Thrown from where the object stands every time the system is switched on (its object
+    // activated, or the system enabled); 0 leaves every burst to emit().
+    int burstOnEnable = 0;
 };
 
 class ParticleSystem final : public RenderComponent {

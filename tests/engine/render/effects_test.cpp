@@ -46,6 +46,27 @@ TEST_F(RenderEffects, ABurstShowsAroundItsEmitterUntilItDies) {
     EXPECT_EQ(pixelAt(shot(), {1, 1, 0}), kBlack);
 }
 
+// A pooled impact: made, put away, then taken out at the hit point and switched on, which is
+// all it takes for its burst to show there.
+TEST_F(RenderEffects, APooledImpactShowsItsBurstWhereItIsSwitchedOn) {
+    engine::ParticleSettings settings;
+    settings.speed = 0.0f;
+    settings.startSize = settings.endSize = 0.6f;
+    settings.startColor = settings.endColor = {1, 1, 1, 1};
+    settings.burstOnEnable = 3;
+    SceneObject& hit = make("Hit");
+    hit.transform().setPosition({1, 1, 0});
+    hit.addComponent<engine::ParticleSystem>(settings);
+    hit.setActive(false);
+    EXPECT_EQ(pixelAt(shot(), {1, 1, 0}), kBlack);
+
+    hit.transform().setPosition({-1, 1, 0});
+    hit.setActive(true);
+    const engine::Screenshot s = shot();
+    EXPECT_GT(pixelAt(s, {-1, 1, 0}).r, 200);
+    EXPECT_EQ(pixelAt(s, {1, 1, 0}), kBlack) << "nothing left where it was made";
+}
+
 TEST_F(RenderEffects, ATrailStreaksBehindAMovingObject) {
     SceneObject& bullet = make("Bullet");
     engine::TrailRenderer& trail = bullet.addComponent<engine::TrailRenderer>();

@@ -1,8 +1,13 @@
 #include "engine/render/particle_system.h"
 
+#include <functional>
+#include <vector>
+
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include "engine/assets/template.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/render_world.h"
 #include "tests/support/engine_fixture.h"
@@ -92,6 +97,75 @@ TEST_F(RenderParticles, SwitchingOffForgetsTheParticlesAndStopsBursts) {
     ps.object().setActive(true);
     ps.emit(5);
     EXPECT_EQ(ps.particles().size(), 5u);
+}
+
+// How a pooled impact or a level-up flash plays: every switch-on throws the set count from
+// where the effect then stands, however it is switched on, and old sparks do not linger.
+TEST_F(RenderParticles, EverySwitchOnBurstsTheSetCountWhereTheEffectStands) {
+    ParticleSettings s;
+    s.burstOnEnable = 6;
+    s.lifetime = 1.0f;
+    const engine::Template hit("Hit", [&s](engine::SceneObject& root) { root.addComponent<ParticleSystem>(s); });
+    engine::SceneObject& holder = make("Bullet");
+    engine::SceneObject& copy = hit.instantiate({3, 0, 4}, glm::quat(1, 0, 0, 0), &holder);
+    ParticleSystem& ps = *copy.getComponent<ParticleSystem>();
+
+    auto expectFreshBurstAt = [&ps](glm::vec3 at) {
+        ASSERT_EQ(ps.particles().size(), 6u);
+        for (const auto& p : ps.particles()) {
+            EXPECT_EQ(p.position, at);
+            EXPECT_EQ(p.age, 0.0f);
+        }
+    };
+    expectFreshBurstAt({3, 0, 4});
+
+    struct Case {
+        const char* how;
+        std::function<void(bool)> switchOn;
+    };
+    const Case cases[] = {
+        {"its object", [&](bool on) { copy.setActive(on); }},
+        {"its parent", [&](bool on) { holder.setActive(on); }},
+        {"the system itself", [&](bool on) { ps.setEnabled(on); }},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        frames(8);  // the last burst is still alive when the effect is put away
+        ASSERT_EQ(ps.particles().size(), 6u);
+        c.switchOn(false);
+        EXPECT_TRUE(ps.particles().empty());
+        holder.transform().setPosition({++x, 2, 0});  // the bullet flew on; the effect rides on it
+        c.switchOn(true);
+        expectFreshBurstAt({x + 3, 2, 4});
+    }
+}
+
+// The upgrade panel pauses the world (time scale 0) while an effect plays: its sparks hold
+// still and wait, and die on time once the world runs again.
+TEST_F(RenderParticles, APausedWorldKeepsABurstAsItWas) {
+    ParticleSettings s;
+    s.burstOnEnable = 5;
+    s.lifetime = 0.25f;
+    engine::SceneObject& flash = make("LevelUp");
+    flash.setActive(false);
+    ParticleSystem& ps = flash.addComponent<ParticleSystem>(s);
+    engine.time().setTimeScale(0.0f);
+    flash.setActive(true);
+    ASSERT_EQ(ps.particles().size(), 5u);
+    const std::vector<ParticleSystem::Particle> thrown(ps.particles().begin(), ps.particles().end());
+
+    frames(64);
+    ASSERT_EQ(ps.particles().size(), 5u);
+    for (std::size_t i = 0; i < thrown.size(); ++i) {
+        EXPECT_EQ(ps.particles()[i].position, thrown[i].position);
+        EXPECT_EQ(ps.particles()[i].age, 0.0f);
+    }
+    engine.time().setTimeScale(1.0f);
+    frames(15);
+    EXPECT_EQ(ps.particles().size(), 5u);
+    frame();
+    EXPECT_TRUE(ps.particles().empty());
 }
 
 // Bursts draw from the engine's one random source: the same seed throws the same sparks.
