@@ -2,12 +2,16 @@
 // AgentCard: the data asset of one fighter kind: its authored stats (only ever read through
 // AgentStats::Copy), the template a fighter of the kind is built from, and its projectile.
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/assets/template.h"
+#include "engine/core/scene_object.h"
 #include "game/combat/agent_stats.h"
 #include "game/toolkit/nimbo_sco.h"
 
 namespace engine {
 class AssetReader;
-class Template;
 }  // namespace engine
 
 class AgentCard : public NimboSCO {
@@ -21,4 +25,11 @@ public:
 
     // Templates are named in the file and must be registered already.
     void read(const engine::AssetReader& reader);
+
+    // A fighter of this kind: a copy of `prefab` at `pos`, unturned, under `parent` (none: the
+    // scene root), its creation steps run there; the T on the copy's root (nullptr if none).
+    template <class T>
+    T* Instantiate(const glm::vec3& pos, engine::SceneObject* parent = nullptr) const {
+        return prefab->instantiate(pos, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), parent).template getComponent<T>();
+    }
 };
