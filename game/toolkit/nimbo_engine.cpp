@@ -50,7 +50,30 @@ V normalizedOrZero(const V& v) {
     return length > 0.00001f ? v / length : V(0.0f);
 }
 
-glm::vec3 positionOf(const ObjectRef& t) { return t ? t->transform().position() : glm::vec3(0.0f); }
+// Where a move puts an object. A UI element's place is its rectangle, not its Transform (see
+// rect_transform.h), so it moves by its pivot in screen pixels (x, y; z reads 0): a damage
+// number drifts up the screen from where its hit was projected. Anything else moves in world
+// space. Which of the two is settled once at the call, so a step searches no components.
+class Placement {
+public:
+    explicit Placement(const ObjectRef& t)
+        : object_(t), rect_(t ? t->getComponent<engine::RectTransform>() : nullptr) {}
+
+    SceneObject* get() const { return object_.get(); }
+    glm::vec3 position() const {
+        if (const engine::RectTransform* r = rect_.get()) return glm::vec3(r->screenPosition(), 0.0f);
+        const SceneObject* o = object_.get();
+        return o ? o->transform().position() : glm::vec3(0.0f);
+    }
+    void setPosition(SceneObject& o, const glm::vec3& p) const {
+        if (engine::RectTransform* r = rect_.get()) r->setScreenPosition(glm::vec2(p));
+        else o.transform().setPosition(p);
+    }
+
+private:
+    ObjectRef object_;
+    engine::Ref<engine::RectTransform> rect_;
+};
 
 // The shape every fraction effect shares. `apply(f)` writes the value for progress f and returns
 // false once an object it needs is gone (the effect then ends without its callback); `end()`
@@ -95,9 +118,10 @@ Routine sizeRoutine(engine::Ref<engine::RectTransform> t, glm::vec2 from, glm::v
 // Moves by speed rather than by interpolation, its first move inside the call. It counts down
 // the straight-line travel time instead of testing the distance, so it never oscillates around
 // the target; the price is that the last move may pass the target by one frame's travel.
-Routine moveBySpeedRoutine(ObjectRef t, glm::vec3 target, float speed, Action action) {
-    if (!t) co_return;
-    glm::vec3 p = t->transform().position();
+Routine moveBySpeedRoutine(ObjectRef ref, glm::vec3 target, float speed, Action action) {
+    const Placement t(ref);
+    if (!t.get()) co_return;
+    glm::vec3 p = t.position();
     const glm::vec3 dir = normalizedOrZero(target - p);
     float remaining = glm::distance(p, target) / speed;
     for (;;) {
@@ -109,7 +133,7 @@ Routine moveBySpeedRoutine(ObjectRef t, glm::vec3 target, float speed, Action ac
         if (!o) co_return;
         const float dt = deltaTime();
         p += dir * (dt * speed);
-        o->transform().setPosition(p);
+        t.setPosition(*o, p);
         remaining -= dt;
         co_await engine::Wait::nextFrame();
     }
@@ -187,9 +211,10 @@ RoutineHandle NimboEngine::Move_BySpeed(ObjectRef t, glm::vec3 target, float spe
     return startOnRunner(moveBySpeedRoutine(t, target, speed, std::move(action)));
 }
 
-RoutineHandle NimboEngine::Move_ByArc(ObjectRef t, glm::vec3 target, float speed, float arcYMag, bool lookForward,
+RoutineHandle NimboEngine::Move_ByArc(ObjectRef ref, glm::vec3 target, float speed, float arcYMag, bool lookForward,
                                       Action action) {
-    const glm::vec3 from = positionOf(t);
+    const Placement t(ref);
+    const glm::vec3 from = t.position();
     // Timed on the straight line, so the speed is along the chord, not along the arc.
     const float duration = glm::distance(from, target) / speed;
     return startOnRunner(fractionRoutine(
@@ -198,7 +223,7 @@ RoutineHandle NimboEngine::Move_ByArc(ObjectRef t, glm::vec3 target, float speed
             SceneObject* o = t.get();
             if (!o) return false;
             const glm::vec3 p = lerp(from, target, clamp01(f)) + glm::vec3(0.0f, arc(f) * arcYMag, 0.0f);
-            o->transform().setPosition(p);
+            t.setPosition(*o, p);
             if (lookForward) {
                 const glm::vec3 d = p - last;
                 last = p;
@@ -210,66 +235,67 @@ RoutineHandle NimboEngine::Move_ByArc(ObjectRef t, glm::vec3 target, float speed
         [t, target, action = std::move(action)] {
             SceneObject* o = t.get();
             if (!o) return;
-            o->transform().setPosition(target);
+            t.setPosition(*o, target);
             call(action);
         }));
 }
 
-RoutineHandle NimboEngine::Move_OverTime(ObjectRef t, glm::vec3 target, float time, Action action) {
-    const glm::vec3 from = positionOf(t);
+RoutineHandle NimboEngine::Move_OverTime(ObjectRef ref, glm::vec3 target, float time, Action action) {
+    const Placement t(ref);
+    const glm::vec3 from = t.position();
     return startOnRunner(fractionRoutine(
         time,
         [t, from, target](float f) {
             SceneObject* o = t.get();
             if (!o) return false;
-            o->transform().setPosition(lerp(from, target, clamp01(f)));
+            t.setPosition(*o, lerp(from, target, clamp01(f)));
             return true;
         },
         [action = std::move(action)] { call(action); }));
 }
 
-RoutineHandle NimboEngine::Move_OverTime(ObjectRef t, ObjectRef target, float time, Action action) {
-    const glm::vec3 from = positionOf(t);
+RoutineHandle NimboEngine::Move_OverTime(ObjectRef ref, ObjectRef targetRef, float time, Action action) {
+    const Placement t(ref);
+    const glm::vec3 from = t.position();
     return startOnRunner(fractionRoutine(
         time,
-        [t, from, target](float f) {
+        [t, from, target = Placement(targetRef)](float f) {
             SceneObject* o = t.get();
-            SceneObject* goal = target.get();
-            if (!o || !goal) return false;
-            o->transform().setPosition(lerp(from, goal->transform().position(), clamp01(f)));
+            if (!o || !target.get()) return false;
+            t.setPosition(*o, lerp(from, target.position(), clamp01(f)));
             return true;
         },
         [action = std::move(action)] { call(action); }));
 }
 
-RoutineHandle NimboEngine::Move_OverTime_Arc(ObjectRef t, glm::vec3 from, glm::vec3 target, float time,
+RoutineHandle NimboEngine::Move_OverTime_Arc(ObjectRef ref, glm::vec3 from, glm::vec3 target, float time,
                                              Action action) {
+    const Placement t(ref);
     return startOnRunner(fractionRoutine(
         time,
         [t, from, target](float f) {
             SceneObject* o = t.get();
             if (!o) return false;
-            o->transform().setPosition(lerp(from, target, clamp01(f)) + glm::vec3(0.0f, arc(f), 0.0f));
+            t.setPosition(*o, lerp(from, target, clamp01(f)) + glm::vec3(0.0f, arc(f), 0.0f));
             return true;
         },
         [t, target, action = std::move(action)] {
             SceneObject* o = t.get();
             if (!o) return;
-            o->transform().setPosition(target);
+            t.setPosition(*o, target);
             call(action);
         }));
 }
 
-RoutineHandle NimboEngine::Move_OverTime_Arc(ObjectRef t, ObjectRef target, float time, Action action) {
-    const glm::vec3 from = positionOf(t);
+RoutineHandle NimboEngine::Move_OverTime_Arc(ObjectRef ref, ObjectRef targetRef, float time, Action action) {
+    const Placement t(ref);
+    const glm::vec3 from = t.position();
     return startOnRunner(fractionRoutine(
         time,
-        [t, from, target](float f) {
+        [t, from, target = Placement(targetRef)](float f) {
             SceneObject* o = t.get();
-            SceneObject* goal = target.get();
-            if (!o || !goal) return false;
-            o->transform().setPosition(lerp(from, goal->transform().position(), clamp01(f)) +
-                                       glm::vec3(0.0f, arc(f), 0.0f));
+            if (!o || !target.get()) return false;
+            t.setPosition(*o, lerp(from, target.position(), clamp01(f)) + glm::vec3(0.0f, arc(f), 0.0f));
             return true;
         },
         [action = std::move(action)] { call(action); }));

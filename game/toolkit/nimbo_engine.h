@@ -8,6 +8,10 @@
 // without calling its callback, and the next call makes a fresh runner in the new scene.
 // An effect that finds its moved object gone ends without its callback. All times are seconds
 // of scaled game time, so every effect stands still while the time scale is 0.
+//
+// Positions are world space, except for UI elements (objects with a RectTransform): their
+// place is their rectangle, so moves take and give the pivot's screen pixels (x, y; z is 0).
+// Scales are local scales either way, which a UI element draws at too.
 
 #include <functional>
 

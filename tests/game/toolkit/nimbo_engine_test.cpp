@@ -14,7 +14,13 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/font.h"
+#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw_list.h"
 #include "tests/support/engine_fixture.h"
 
 using engine::RoutineHandle;
@@ -613,6 +619,153 @@ TEST_F(NimboEngineTest, SceneLoadStopsEveryEffectWithoutCallbacksAndTheNextCallM
     NimboEngine::Delay(0.0f, counter());
     step();
     EXPECT_EQ(calls, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// UI elements: what the effects do to a damage number is judged by where its glyphs are drawn.
+// The 1080 x 1920 layout is shown on a 540 x 960 screen, half a pixel per canvas unit, so a move
+// taken in canvas units instead of pixels lands at the wrong place.
+
+class NimboUiTest : public NimboEngineTest {
+protected:
+    struct Box {
+        vec2 min{INFINITY};
+        vec2 max{-INFINITY};
+    };
+
+    void SetUp() override {
+        SceneObject& canvas = make("Canvas");
+        canvas.addComponent<engine::CanvasScaler>();
+        canvas.addComponent<engine::Canvas>();
+        SceneObject& panel = canvas.createChild("DamageTextPanel");
+        auto& panelRect = panel.addComponent<engine::RectTransform>();
+        panelRect.anchorMin = vec2(0.0f);
+        panelRect.anchorMax = vec2(1.0f);
+        panelRect.sizeDelta = vec2(0.0f);
+        number = &makeNumber(panel, "Number");
+    }
+
+    engine::RectTransform& makeNumber(SceneObject& parent, const char* name) {
+        SceneObject& o = parent.createChild(name);
+        auto& rect = o.addComponent<engine::RectTransform>();
+        rect.sizeDelta = {200.0f, 100.0f};
+        auto& label = o.addComponent<engine::Label>();
+        label.font = font;
+        label.setText("128");
+        return rect;
+    }
+
+    // The drawn glyphs' bounds, in pixels, as this frame's draw list has them.
+    Box drawn() {
+        list.build();
+        Box b;
+        for (const engine::UiVertex& v : list.vertices()) {
+            b.min = glm::min(b.min, v.position);
+            b.max = glm::max(b.max, v.position);
+        }
+        return b;
+    }
+
+    ::testing::AssertionResult drawnAt(const Box& expected, float tolerance = 1e-3f) {
+        const Box b = drawn();
+        if (b.min.x == INFINITY) return ::testing::AssertionFailure() << "nothing is drawn";
+        if (glm::length(b.min - expected.min) <= tolerance && glm::length(b.max - expected.max) <= tolerance)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "drawn from (" << b.min.x << ", " << b.min.y << ") to (" << b.max.x
+                                             << ", " << b.max.y << "), not from (" << expected.min.x << ", "
+                                             << expected.min.y << ") to (" << expected.max.x << ", " << expected.max.y
+                                             << ")";
+    }
+
+    static Box moved(const Box& b, vec2 by) { return {b.min + by, b.max + by}; }
+    static Box scaledAbout(const Box& b, vec2 pivot, float k) {
+        return {pivot + (b.min - pivot) * k, pivot + (b.max - pivot) * k};
+    }
+
+    engine::Input input{engine, {540.0f, 960.0f}};
+    std::shared_ptr<const engine::Font> font = engine::Font::load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    engine::UiDrawList list;
+    engine::RectTransform* number = nullptr;
+};
+
+// How a damage number is shown: placed at its hit's projection, then drifted up and aside.
+TEST_F(NimboUiTest, ADriftingNumberIsDrawnWhereTheMoveHasTakenItEachFrame) {
+    const vec2 s{200.0f, 300.0f};
+    number->setScreenPosition(s);
+    const Box start = drawn();
+    const vec3 target{s.x * 1.05f, s.y * 1.02f, 7.0f};  // the depth of a projection means nothing here
+    NimboEngine::Move_OverTime(number->object(), target, 0.5f, counter());
+    for (float f : {0.0f, 0.25f, 0.5f, 0.75f}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(drawnAt(moved(start, (vec2(target) - s) * f)));
+        EXPECT_TRUE(near(vec3(number->screenPosition(), 0.0f), vec3(s + (vec2(target) - s) * f, 0.0f), 1e-3f));
+        step();
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(drawnAt(moved(start, (vec2(target) - s) * 0.75f))) << "no final placement, as for any object";
+}
+
+// The other moves take and give pixels too: up on the screen is up for an arc, and an element
+// chased is chased to where it is drawn.
+TEST_F(NimboUiTest, ArcsAndChasesMoveAnElementInScreenPixels) {
+    const vec2 s{100.0f, 200.0f};
+    const struct {
+        const char* name;
+        std::function<void(SceneObject& number, SceneObject& other)> start;
+        vec2 halfway;  // the pivot's move at f = 0.5
+        vec2 end;      // and once the effect is over
+    } cases[] = {
+        {"Move_ByArc",
+         [&](SceneObject& n, SceneObject&) {
+             NimboEngine::Move_ByArc(n, vec3(s + vec2(40, 0), 0), 80.0f, 30.0f, false);
+         },
+         {20, 30}, {40, 0}},
+        {"Move_OverTime_Arc between points",
+         [&](SceneObject& n, SceneObject&) {
+             NimboEngine::Move_OverTime_Arc(n, vec3(s, 0), vec3(s + vec2(0, 40), 0), 0.5f);
+         },
+         {0, 21}, {0, 40}},
+        {"Move_OverTime to an element", [&](SceneObject& n, SceneObject& o) { NimboEngine::Move_OverTime(n, o, 0.5f); },
+         {60, -40}, {90, -60}},
+        // Its first 10-pixel move is inside the call, by the length of the frame before.
+        {"Move_BySpeed",
+         [&](SceneObject& n, SceneObject&) { NimboEngine::Move_BySpeed(n, vec3(s + vec2(0, -100), 0), 80.0f); },
+         {0, -30}, {0, -70}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::RectTransform& n = makeNumber(number->object(), c.name);
+        n.setScreenPosition(s);
+        engine::RectTransform& other = makeNumber(number->object(), "Other");
+        other.setScreenPosition(s + vec2(120.0f, -80.0f));
+        other.object().setActive(false);  // drawn or not, it has its place
+        c.start(n.object(), other.object());
+        step(2);
+        EXPECT_TRUE(near(vec3(n.screenPosition() - s, 0.0f), vec3(c.halfway, 0.0f), 1e-3f));
+        step(4);
+        EXPECT_TRUE(near(vec3(n.screenPosition() - s, 0.0f), vec3(c.end, 0.0f), 1e-3f));
+        n.object().destroy();
+        other.object().destroy();
+        step();
+    }
+}
+
+// A number that pops: the scale effects scale what is drawn, about the element's pivot.
+TEST_F(NimboUiTest, ScaleEffectsDrawTheElementBiggerAboutItsPivot) {
+    number->setScreenPosition({270.0f, 480.0f});
+    const vec2 pivot = number->screenPosition();
+    const Box start = drawn();
+    NimboEngine::Scale_OverTime(number->object(), vec3(1.0f), vec3(3.0f), 0.5f);
+    for (float k : {1.0f, 1.5f, 2.0f, 2.5f, 3.0f}) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(drawnAt(scaledAbout(start, pivot, k)));
+        step();
+    }
+    NimboEngine::Punch_OverTime(number->object(), vec3(4.0f), 0.125f, vec3(1.0f), 0.125f);
+    step();
+    EXPECT_TRUE(drawnAt(scaledAbout(start, pivot, 4.0f)));
+    step();
+    EXPECT_TRUE(drawnAt(start)) << "and back to its size";
 }
 
 // ---------------------------------------------------------------------------------------------
