@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include <array>
+#include <optional>
 
 #include <glm/vec3.hpp>
 
@@ -23,6 +24,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/world_anchor.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/progression/upgrade_manager.h"
@@ -61,13 +63,32 @@ void buildCameraRig(engine::Scene& scene) {
     stick.addComponent<CamStickControl>();
 }
 
+// Elements that follow 3D points (health bars) project through the camera that draws. Headless
+// runs keep a render world, so they follow there too. The camera is looked up at each
+// projection, so one made or replaced after the canvas is the one used.
+std::optional<glm::vec3> throughMainCamera(const glm::vec3& world) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return std::nullopt;
+    return camera->worldToScreenPoint(world);
+}
+
+// A screen canvas fitting the portrait layout to the screen.
+SceneObject& screenCanvas(engine::Scene& scene, std::string name, int sortingOrder = 0) {
+    SceneObject& o = scene.create(std::move(name));
+    auto& canvas = o.addComponent<engine::Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    canvas.worldToScreen = throughMainCamera;
+    o.addComponent<engine::CanvasScaler>();
+    return o;
+}
+
 SceneObject& uiElement(engine::Scene& scene, std::string name, SceneObject& parent, glm::vec2 size) {
     SceneObject& o = scene.create(std::move(name), &parent);
     o.addComponent<engine::RectTransform>().sizeDelta = size;
     return o;
 }
 
-engine::Image& roundImage(SceneObject& o, const char* sprite, glm::vec4 color) {
+engine::Image& passiveImage(SceneObject& o, const char* sprite, glm::vec4 color) {
     auto& image = o.addComponent<engine::Image>();
     image.sprite = sprite;
     image.color = color;
@@ -85,15 +106,13 @@ SceneObject& fullScreen(engine::Scene& scene, std::string name, SceneObject& par
 
 // The touch area covering the screen, with the joystick's base and ball.
 void buildJoystickCanvas(engine::Scene& scene) {
-    SceneObject& canvas = scene.create("Canvas");
-    canvas.addComponent<engine::Canvas>();
-    canvas.addComponent<engine::CanvasScaler>();
+    SceneObject& canvas = screenCanvas(scene, "Canvas");
     SceneObject& area = fullScreen(scene, "JoystickArea", canvas);
     area.addComponent<engine::Image>().color = glm::vec4(0.0f);  // invisible, but takes presses
     SceneObject& base = uiElement(scene, "JoystickBase", area, {320.0f, 320.0f});
-    roundImage(base, "Ring", {1.0f, 1.0f, 1.0f, 0.55f});
+    passiveImage(base, "Ring", {1.0f, 1.0f, 1.0f, 0.55f});
     SceneObject& ball = uiElement(scene, "JoystickBall", area, {140.0f, 140.0f});
-    roundImage(ball, "Circle", {1.0f, 1.0f, 1.0f, 0.8f});
+    passiveImage(ball, "Circle", {1.0f, 1.0f, 1.0f, 0.8f});
     auto& joystick = area.addComponent<NimboJoystick>();
     joystick.joystickRect = base.getComponent<engine::RectTransform>();
     joystick.ballRect = ball.getComponent<engine::RectTransform>();
@@ -101,13 +120,23 @@ void buildJoystickCanvas(engine::Scene& scene) {
 
 // What the player sees while the game starts and between levels: the title on a backdrop.
 void buildTitleCard(engine::Scene& scene, std::string name) {
-    SceneObject& canvas = scene.create(std::move(name));
-    canvas.addComponent<engine::Canvas>();
-    canvas.addComponent<engine::CanvasScaler>();
+    SceneObject& canvas = screenCanvas(scene, std::move(name));
     fullScreen(scene, "Backdrop", canvas).addComponent<engine::Image>().color = {0.11f, 0.13f, 0.18f, 1.0f};
     auto& title = fullScreen(scene, "Title", canvas).addComponent<engine::Label>();
     title.style.fontSize = 120.0f;
     title.setText("Ring Squad");
+}
+
+// A health bar kept over a fighter's head, under the controls.
+void buildHealthBar(engine::Scene& scene, SceneObject& fighter) {
+    SceneObject& canvas = screenCanvas(scene, "HPPanel", -1);
+    SceneObject& bar = uiElement(scene, "HPBar", canvas, {140.0f, 18.0f});
+    passiveImage(bar, "", {0.08f, 0.08f, 0.1f, 0.85f});
+    auto& anchor = bar.addComponent<engine::WorldAnchor>();
+    anchor.target = fighter;
+    anchor.worldOffset = {0.0f, 2.6f, 0.0f};
+    passiveImage(fullScreen(scene, "Fill", bar), "", {0.3f, 0.85f, 0.35f, 1.0f}).fillMethod =
+        engine::Image::FillMethod::Horizontal;
 }
 
 void buildIntro(engine::Scene& scene) {
@@ -128,7 +157,8 @@ void buildGame(engine::Scene& scene) {
 }
 
 // The arena, the follow camera and the joystick, with a soldier the joystick walks and the
-// camera follows: a press clicks, a tap without dragging shakes the camera.
+// camera follows, its health bar over its head: a press clicks, a tap without dragging shakes
+// the camera.
 void buildJoystickScene(engine::Scene& scene, const engine::ClipLibrary& clips) {
     buildArena(scene);
     buildCameraRig(scene);
@@ -141,6 +171,7 @@ void buildJoystickScene(engine::Scene& scene, const engine::ClipLibrary& clips) 
     soldier.addComponent<engine::Animator>(engine::AnimGraph::build(engine::AnimatorController::fighter()));
     soldier.addComponent<engine::BlobShadow>();
     soldier.addComponent<JoystickWalker>().pressSound = clips.get("button");
+    buildHealthBar(scene, soldier);
 }
 
 struct DebugScene {

@@ -10,6 +10,7 @@
 // phone screen.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -26,8 +27,9 @@ public:
 
     int sortingOrder = 0;
     // Projects a world point to a screen pixel (x, y) and its depth (z), for elements that
-    // follow 3D points; set by whoever owns the camera. Empty: nothing follows.
-    std::function<glm::vec3(const glm::vec3&)> worldToScreen;
+    // follow 3D points; set by whoever owns the camera. Empty, or no point (there is no camera
+    // to project through right now): nothing follows.
+    std::function<std::optional<glm::vec3>(const glm::vec3&)> worldToScreen;
 
     bool isRoot() const;
     float scaleFactor() const;

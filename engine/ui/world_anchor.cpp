@@ -1,6 +1,7 @@
 #include "engine/ui/world_anchor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
@@ -12,7 +13,9 @@ void WorldAnchor::onLateUpdate() {
     RectTransform* rect = object().getComponent<RectTransform>();
     const Canvas* canvas = object().getComponentInParent<Canvas>();
     if (!rect || !target || !canvas || !canvas->worldToScreen) return;
-    const glm::vec2 to(canvas->worldToScreen(target->transform().position() + worldOffset));
+    const std::optional<glm::vec3> projected = canvas->worldToScreen(target->transform().position() + worldOffset);
+    if (!projected) return;
+    const glm::vec2 to(*projected);
     if (followRate <= 0.0f) {
         rect->setScreenPosition(to);
         return;

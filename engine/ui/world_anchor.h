@@ -3,8 +3,8 @@
 // Each late frame, after everything has moved, it projects the target's position plus an
 // offset through its canvas's worldToScreen and moves the element's pivot there: at once, or
 // gliding by followRate (the share of the remaining distance closed per second, all of it
-// once followRate x dt reaches 1). Without a target, or a canvas that can project, it leaves
-// the element where it is.
+// once followRate x dt reaches 1). Without a target, or a canvas that can project it, it
+// leaves the element where it is.
 
 #include <glm/vec3.hpp>
 

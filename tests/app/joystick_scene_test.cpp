@@ -6,6 +6,9 @@
 #include "app/game_app.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/world_anchor.h"
 #include "game/ui/cam_stick_control.h"
 #include "tests/engine/render/gl_fixture.h"
 #include "tests/support/png_file.h"
@@ -22,6 +25,21 @@ protected:
         options.scene = "joystick";
         options.dataDir = (dir / "data").string();
         options.printSceneLoads = false;
+    }
+
+    // Where the main camera puts the point the soldier's health bar is kept over, and where
+    // the bar's pivot is.
+    struct BarPlace {
+        glm::vec2 projected{NAN};
+        glm::vec2 bar{NAN};
+    };
+    static BarPlace healthBar(GameApp& app) {
+        engine::SceneObject* bar = app.engine().scenes().active().find("HPBar");
+        const engine::Camera* camera = engine::Camera::main();
+        if (!bar || !camera) return {};
+        const engine::WorldAnchor& anchor = *bar->getComponent<engine::WorldAnchor>();
+        const glm::vec3 over = anchor.target->transform().position() + anchor.worldOffset;
+        return {glm::vec2(camera->worldToScreenPoint(over)), bar->getComponent<engine::RectTransform>()->screenPosition()};
     }
 
     glm::vec3 positionOf(GameApp& app, const char* name) {
@@ -59,6 +77,29 @@ TEST_F(JoystickScene, ADragWalksTheSoldierItsWayAndTheCameraGlidesAfterIt) {
     frames(app, 120);
     EXPECT_NEAR(positionOf(app, "Soldier").x, soldier.x, 0.11f) << "released, it stops within a frame";
     EXPECT_NEAR(positionOf(app, "CamStick").x, positionOf(app, "Soldier").x, 0.01f) << "and the camera settles on it";
+}
+
+// Without a window the render world still projects, so the bar follows in headless runs too:
+// every frame, after the camera has glided, it is where the camera now shows the soldier's head.
+TEST_F(JoystickScene, TheHealthBarStaysWhereTheMainCameraProjectsThePointOverTheSoldier) {
+    options.headless = true;
+    options.frames = 1000;
+    GameApp app(options);
+    ASSERT_FALSE(app.hasWindow());
+    frames(app, 2);
+    const BarPlace start = healthBar(app);
+    EXPECT_NEAR(start.bar.x, 270.0f, 0.5f) << "the soldier starts in the middle of the 540-pixel screen";
+    EXPECT_GT(start.bar.y, 480.0f) << "the bar is over the soldier, not on it";
+    const glm::vec2 press{270.0f, 300.0f};
+    app.input().pointerDown(0, press);
+    app.input().pointerMove(0, press + glm::vec2(0.0f, 120.0f));  // up the screen: world +Z
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(app.frame());
+        const BarPlace now = healthBar(app);
+        ASSERT_NEAR(now.bar.x, now.projected.x, 1e-2f) << "frame " << i;
+        ASSERT_NEAR(now.bar.y, now.projected.y, 1e-2f) << "frame " << i;
+    }
+    EXPECT_GT(healthBar(app).bar.y, start.bar.y + 10.0f) << "the camera lags behind: the soldier walked up the screen";
 }
 
 TEST_F(JoystickScene, AnUnknownSceneNameIsRefusedWithTheNamesThereAre) {
@@ -104,6 +145,39 @@ TEST_F(JoystickScene, TheJoystickIsDrawnWhereTheFingerWentDown) {
     EXPECT_GT(at(press + glm::vec2(0.0f, 70.0f)).r, 185) << "the base's ring above the press point";
     EXPECT_GT(at(press + glm::vec2(-70.0f, 0.0f)).r, 185) << "and left of it";
     EXPECT_LT(at(press).r, 170) << "the ring's middle shows the ground: the ball has left it";
+}
+
+// On screen: the bar's green is drawn over the soldier's head where the walk has taken it, and
+// the ground shows just above it.
+TEST_F(JoystickScene, TheHealthBarIsDrawnOverTheWalkingSoldier) {
+    testsupport::useSoftwareGl();
+    options.screenshotFile = (dir / "bar.png").string();
+    options.frames = 40;
+    const glm::vec2 press{270.0f, 300.0f};
+    BarPlace last;
+    try {
+        GameApp app(options);
+        testsupport::pinGlDrivers();
+        frames(app, 2);
+        app.input().pointerDown(0, press);
+        app.input().pointerMove(0, press + glm::vec2(120.0f, 0.0f));
+        while (app.frame()) {
+        }
+        ASSERT_EQ(app.run(), 0);
+        last = healthBar(app);
+    } catch (const StartupError& e) {
+        GTEST_SKIP() << e.what();
+    }
+    const std::optional<testsupport::PngFile> png = testsupport::readPng(options.screenshotFile);
+    ASSERT_TRUE(png) << "no screenshot";
+    EXPECT_GT(last.projected.x, 280.0f) << "the soldier walked right, ahead of the camera";
+    auto at = [&](glm::vec2 p) { return png->at(static_cast<int>(p.x), static_cast<int>(p.y)); };
+    // The 18-unit bar is 9 pixels tall here: its middle row is its fill's green.
+    const glm::u8vec4 bar = at(last.projected);
+    EXPECT_GT(bar.g, 190);
+    EXPECT_LT(bar.r, 110);
+    const glm::u8vec4 above = at(last.projected + glm::vec2(0.0f, 12.0f));
+    EXPECT_LT(above.g, 180) << "the ground's duller green above the bar";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,11 @@ TEST_F(UiDrawList, AWorldAnchorPlacesItsElementOverTheProjectedPointEachLateFram
     frame();
     EXPECT_NEAR(bar.screenPosition().x, 600, 1e-3f);
     EXPECT_NEAR(bar.screenPosition().y, 710, 1e-3f);
+
+    canvas.worldToScreen = [](const glm::vec3&) { return std::optional<glm::vec3>(); };  // no camera for now
+    fighter.transform().setPosition({10, 0, 10});
+    frame();
+    EXPECT_NEAR(bar.screenPosition().x, 600, 1e-3f) << "a point that cannot be projected leaves the element";
 
     fighter.destroy();
     frame();
