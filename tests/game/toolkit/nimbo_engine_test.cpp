@@ -18,9 +18,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/font.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_draw_list.h"
+#include "tests/engine/render/gl_fixture.h"
 #include "tests/support/engine_fixture.h"
 
 using engine::RoutineHandle;
@@ -766,6 +768,34 @@ TEST_F(NimboUiTest, ScaleEffectsDrawTheElementBiggerAboutItsPivot) {
     EXPECT_TRUE(drawnAt(scaledAbout(start, pivot, 4.0f)));
     step();
     EXPECT_TRUE(drawnAt(start)) << "and back to its size";
+}
+
+// On screen: a number moved and popped at once is drawn, by the real renderer, at its moved
+// place and its grown size. A white square stands for it, so its edges are plain to find.
+class NimboOnScreenTest : public testsupport::GlTest {};
+
+TEST_F(NimboOnScreenTest, AMovedAndPoppedElementIsDrawnThereAndBigger) {
+    camera({0, 0, -5}, {0, 0, 0}).backgroundColor = {0, 0, 0, 1};
+    engine::Input input(engine, glm::vec2(world.screenSize()));  // 270 x 480: a quarter pixel per unit
+    SceneObject& canvas = make("Canvas");
+    canvas.addComponent<engine::CanvasScaler>();
+    canvas.addComponent<engine::Canvas>();
+    SceneObject& number = canvas.createChild("Number");
+    auto& rect = number.addComponent<engine::RectTransform>();
+    rect.sizeDelta = {200.0f, 200.0f};  // 50 pixels across
+    number.addComponent<engine::Image>();
+    rect.setScreenPosition({60.0f, 100.0f});
+
+    NimboEngine::Move_OverTime(number, vec3(180.0f, 340.0f, 0.0f), 0.5f);
+    NimboEngine::Scale_OverTime(number, vec3(1.0f), vec3(2.0f), 0.5f);
+    frames(2, kStep);  // f = 0.5: the pivot at (120, 220), 75 pixels across
+    const engine::Screenshot s = engine::Screenshot::capture(world.screenSize());
+    const glm::u8vec4 white(255), black(0, 0, 0, 255);
+    EXPECT_EQ(s.at(120, 220), white) << "at its moved place";
+    EXPECT_EQ(s.at(120 + 35, 220), white) << "wider than its own 25 pixels each side";
+    EXPECT_EQ(s.at(120, 220 - 35), white);
+    EXPECT_EQ(s.at(120 + 40, 220), black) << "but no wider than 37.5";
+    EXPECT_EQ(s.at(60, 100), black) << "nothing left where it started";
 }
 
 // ---------------------------------------------------------------------------------------------
