@@ -27,10 +27,6 @@ RoutineHandle startOnRunner(Routine routine) { return NimboEngine::instance().st
 // Read at the step that uses it, so a step run from a fixed step sees the fixed step's length.
 float deltaTime() { return engine::Engine::get().time().deltaTime(); }
 
-void call(const Action& action) {
-    if (action) action();
-}
-
 float clamp01(float f) { return std::clamp(f, 0.0f, 1.0f); }
 
 template <class V>
@@ -95,7 +91,7 @@ Routine fractionRoutine(float duration, Apply apply, End end) {
 
 Routine delayRoutine(float time, Action action) {
     co_await engine::Wait::seconds(time);
-    call(action);
+    action();
 }
 
 // Counts elapsed seconds and tests before it applies, so a time of 0 or less calls back inside
@@ -105,7 +101,7 @@ Routine sizeRoutine(engine::Ref<engine::RectTransform> t, glm::vec2 from, glm::v
     t->sizeDelta = from;
     for (float e = 0.0f;; e += deltaTime()) {
         if (!(e < time)) {
-            call(action);
+            action();
             co_return;
         }
         engine::RectTransform* rect = t.get();
@@ -126,7 +122,7 @@ Routine moveBySpeedRoutine(ObjectRef ref, glm::vec3 target, float speed, Action 
     float remaining = glm::distance(p, target) / speed;
     for (;;) {
         if (!(remaining > 0.0f)) {
-            call(action);
+            action();
             co_return;
         }
         SceneObject* o = t.get();
@@ -147,7 +143,7 @@ Routine punchRoutine(ObjectRef t, glm::vec3 firstTarget, float firstTargetTime, 
     // The first phase ends exactly on firstTarget, so the second starts from it without reading
     // the scale back.
     co_await NimboEngine::Scale_OverTime(t, firstTarget, secondTarget, secondTargetTime);
-    call(action);
+    action();
 }
 
 }  // namespace
@@ -188,7 +184,7 @@ RoutineHandle NimboEngine::Scale_OverTime(ObjectRef t, glm::vec3 startScale, glm
             SceneObject* o = t.get();
             if (!o) return;
             o->transform().setLocalScale(target);
-            call(action);
+            action();
         }));
 }
 
@@ -236,7 +232,7 @@ RoutineHandle NimboEngine::Move_ByArc(ObjectRef ref, glm::vec3 target, float spe
             SceneObject* o = t.get();
             if (!o) return;
             t.setPosition(*o, target);
-            call(action);
+            action();
         }));
 }
 
@@ -251,7 +247,7 @@ RoutineHandle NimboEngine::Move_OverTime(ObjectRef ref, glm::vec3 target, float 
             t.setPosition(*o, lerp(from, target, clamp01(f)));
             return true;
         },
-        [action = std::move(action)] { call(action); }));
+        [action = std::move(action)] { action(); }));
 }
 
 RoutineHandle NimboEngine::Move_OverTime(ObjectRef ref, ObjectRef targetRef, float time, Action action) {
@@ -265,7 +261,7 @@ RoutineHandle NimboEngine::Move_OverTime(ObjectRef ref, ObjectRef targetRef, flo
             t.setPosition(*o, lerp(from, target.position(), clamp01(f)));
             return true;
         },
-        [action = std::move(action)] { call(action); }));
+        [action = std::move(action)] { action(); }));
 }
 
 RoutineHandle NimboEngine::Move_OverTime_Arc(ObjectRef ref, glm::vec3 from, glm::vec3 target, float time,
@@ -283,7 +279,7 @@ RoutineHandle NimboEngine::Move_OverTime_Arc(ObjectRef ref, glm::vec3 from, glm:
             SceneObject* o = t.get();
             if (!o) return;
             t.setPosition(*o, target);
-            call(action);
+            action();
         }));
 }
 
@@ -298,7 +294,7 @@ RoutineHandle NimboEngine::Move_OverTime_Arc(ObjectRef ref, ObjectRef targetRef,
             t.setPosition(*o, lerp(from, target.position(), clamp01(f)) + glm::vec3(0.0f, arc(f), 0.0f));
             return true;
         },
-        [action = std::move(action)] { call(action); }));
+        [action = std::move(action)] { action(); }));
 }
 
 RoutineHandle NimboEngine::Rotate_OverTime(ObjectRef from, ObjectRef target, float time) {

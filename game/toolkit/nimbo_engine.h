@@ -13,11 +13,10 @@
 // place is their rectangle, so moves take and give the pivot's screen pixels (x, y; z is 0).
 // Scales are local scales either way, which a UI element draws at too.
 
-#include <functional>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -34,8 +33,10 @@ public:
     // Pools of one-shot sound sources, taken back through Delay (game/toolkit/audio_pool.h).
     using AudioPool = ::AudioPool;
 
-    // Called once when the effect completes; empty = nothing to call.
-    using Action = std::function<void()>;
+    // Called once when the effect completes; empty = nothing to call. Bind it to the component
+    // it works for (`Action(*this, [this] {...})`) and it is skipped once that one is destroyed:
+    // the runner outlives the panels and fighters whose steps it delays.
+    using Action = engine::Callback;
     using ObjectRef = engine::Ref<engine::SceneObject>;
 
     // The runner, created in the active scene if there is none (or it was destroyed).

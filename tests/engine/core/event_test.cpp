@@ -1,4 +1,5 @@
-// Event/Delegate: raise works on a snapshot; equal handlers are counted, not merged.
+// Event/Delegate: raise works on a snapshot; equal handlers are counted, not merged; a
+// handler bound to a component never outlives it.
 
 #include "engine/core/event.h"
 
@@ -7,6 +8,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "engine/core/component.h"
+#include "tests/support/engine_fixture.h"
 
 using engine::Delegate;
 using engine::Event;
@@ -138,6 +142,75 @@ TEST(EventDelegateTest, FreeFunctionsAndFunctorsAreHandlersToo) {
     e.raise(1);
     EXPECT_EQ(sum, 302);
     EXPECT_EQ(freeCalls.size(), 1u);
+}
+
+// A subscriber that, like most of the game's, never unsubscribes.
+struct Hearer : engine::Component {
+    int* heard = nullptr;
+    void onValue(int v) { *heard += v; }
+};
+
+class EventLifetimeTest : public testsupport::EngineTest {
+protected:
+    Hearer& hearer() {
+        Hearer& h = make("Hearer").addComponent<Hearer>();
+        h.heard = &heard;
+        return h;
+    }
+    int heard = 0;
+    Event<int> event;
+};
+
+// Raised after the frame that freed the component: under the sanitizer this was a read of
+// freed memory before handlers checked their target.
+TEST_F(EventLifetimeTest, AHandlerOfADestroyedComponentIsSkippedAndDroppedOnTheNextChange) {
+    Hearer& gone = hearer();
+    Hearer& stays = hearer();
+    event.add<&Hearer::onValue>(&gone);
+    event.add<&Hearer::onValue>(&stays);
+    gone.object().destroy();
+    frame();
+    event.raise(1);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(event.size(), 2u) << "raising does not touch the list";
+    event.add<&Hearer::onValue>(&stays);
+    EXPECT_EQ(event.size(), 2u) << "the dead handler went with the new list";
+    event.raise(1);
+    EXPECT_EQ(heard, 3);
+}
+
+// destroy() marks at once and frees at the end of the frame: a handler that destroys a later
+// subscriber during the same raise must not call it.
+TEST_F(EventLifetimeTest, ATargetDestroyedByAnEarlierHandlerOfTheSameRaiseIsNotCalled) {
+    Hearer& later = hearer();
+    auto destroyLater = [&later](int) { later.object().destroy(); };
+    event.add(Delegate<int>::of(&destroyLater));
+    event.add<&Hearer::onValue>(&later);
+    event.raise(5);
+    EXPECT_EQ(heard, 0);
+}
+
+// A component made after a destroyed one (maybe at its address, in its registry slot) is a new
+// target: its remove must not take out the old handler, nor the old handler run for it.
+TEST_F(EventLifetimeTest, ANewComponentInTheSlotOfADestroyedOneIsADifferentTarget) {
+    Hearer& first = hearer();
+    const Delegate<int> old = Delegate<int>::of<&Hearer::onValue>(&first);
+    first.object().destroy();
+    frame();
+    Hearer& second = hearer();
+    const Delegate<int> fresh = Delegate<int>::of<&Hearer::onValue>(&second);
+    EXPECT_FALSE(old.live());
+    EXPECT_TRUE(fresh.live());
+    EXPECT_FALSE(old == fresh);
+}
+
+// Unsubscribing in onDestroy (after the component reads as destroyed) still finds its handler.
+TEST_F(EventLifetimeTest, AComponentCanStillRemoveItsHandlerWhileBeingDestroyed) {
+    Hearer& h = hearer();
+    event.add<&Hearer::onValue>(&h);
+    h.object().destroy();
+    event.remove<&Hearer::onValue>(&h);
+    EXPECT_TRUE(event.empty());
 }
 
 }  // namespace

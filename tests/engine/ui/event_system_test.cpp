@@ -175,4 +175,31 @@ TEST_F(UiEvents, AButtonClicksWhenReleasedOverItWhileInteractable) {
     EXPECT_EQ(clicks, 1) << "not interactable";
 }
 
+// A choice button wired to the panel that made it: when the panel is destroyed and the
+// button is not, a click must not reach the freed panel.
+class ClickTaker : public engine::Component {
+public:
+    int* clicks = nullptr;
+    void onClick() { ++*clicks; }
+};
+
+TEST_F(UiEvents, AClickHandlerOfADestroyedComponentDoesNotRun) {
+    engine::RectTransform& r = panel(canvas->object(), "Button", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}});
+    engine::Button& button = r.object().addComponent<engine::Button>();
+    int doomedClicks = 0, survivorClicks = 0;
+    ClickTaker& doomed = make("Panel").addComponent<ClickTaker>();
+    ClickTaker& survivor = make("Squad").addComponent<ClickTaker>();
+    doomed.clicks = &doomedClicks;
+    survivor.clicks = &survivorClicks;
+    button.onClick.add<&ClickTaker::onClick>(&doomed);
+    button.onClick.add<&ClickTaker::onClick>(&survivor);
+
+    doomed.object().destroy();
+    frame();
+    press(0, {150, 150});
+    lift(0, {150, 150});
+    EXPECT_EQ(doomedClicks, 0);
+    EXPECT_EQ(survivorClicks, 1);
+}
+
 }  // namespace

@@ -431,4 +431,30 @@ TEST_F(EventManagerTest, CreatingTheHubKeepsHandlersSubscribedEarlierInTheLoad) 
     EXPECT_EQ(pausesHeard, 1);
 }
 
+// A fighter killed in the middle of a level, while the hub stays: it never unsubscribed, and
+// its memory is gone after the frame. Raising again must neither call it nor touch it.
+class LevelUpListener : public engine::Component {
+public:
+    inline static int heard = 0;
+    void onPlayerLevelUp(int) { ++heard; }
+
+protected:
+    void onCreate() override { EventManager::onPlayerLevelUp.add<&LevelUpListener::onPlayerLevelUp>(this); }
+};
+
+TEST_F(EventManagerTest, AHandlerOfAFighterDestroyedMidLevelNeverRunsAgain) {
+    LevelUpListener::heard = 0;
+    engine::SceneObject& dies = make("Squad");
+    dies.addComponent<LevelUpListener>();
+    make("Squad").addComponent<LevelUpListener>();
+    EventManager::Fire_onPlayerLevelUp(2);
+    ASSERT_EQ(LevelUpListener::heard, 2);
+
+    dies.destroy();
+    frame();
+    EventManager::Fire_onPlayerLevelUp(3);
+    EXPECT_EQ(LevelUpListener::heard, 3);
+    clearHub();
+}
+
 }  // namespace

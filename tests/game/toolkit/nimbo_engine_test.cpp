@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -576,6 +577,56 @@ TEST_F(NimboEngineTest, DelayWaitsItsTimeAndAStoppedDelayNeverCalls) {
     step();
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(stopped.running());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Callbacks bound to the component they work for. The runner outlives panels and fighters:
+// a step delayed for one destroyed since must not run on its freed memory (the sanitizer
+// build caught every one of these as a use after free before callbacks knew their owner).
+
+struct Waiter : engine::Component {
+    int* done = nullptr;
+    void onDone() { ++*done; }
+};
+
+TEST_F(NimboEngineTest, AnEffectWhoseOwnerIsDestroyedNeverCallsBackButTheEffectStillRuns) {
+    struct Case {
+        const char* name;
+        std::function<RoutineHandle(SceneObject& t, Action action)> start;  // each ends within 4 frames
+    };
+    std::vector<Case> cases = {{"Delay", [](SceneObject&, Action a) { return NimboEngine::Delay(0.25f, a); }}};
+    for (const CountingCase& c : kCountingCases) cases.push_back({c.name, c.start});
+    for (const FractionCase& c : kFractionCases)
+        if (c.hasCallback && !c.chasesOther)
+            cases.push_back({c.name, [start = c.start, this](SceneObject& t, Action a) {
+                                 return start(t, make("Other"), 0.25f, a);
+                             }});
+    step();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool ownerDestroyed : {false, true}) {
+            SCOPED_TRACE(ownerDestroyed);
+            calls = 0;
+            Waiter& owner = make("Panel").addComponent<Waiter>();
+            owner.done = &calls;
+            SceneObject& t = make("Moved");
+            RoutineHandle h = c.start(t, Action(owner, [o = &owner] { o->onDone(); }));
+            if (ownerDestroyed) owner.object().destroy();
+            step(5);
+            EXPECT_FALSE(h.running());
+            EXPECT_EQ(calls, ownerDestroyed ? 0 : 1);
+        }
+    }
+}
+
+TEST_F(NimboEngineTest, ActionsWithoutAFunctionAreSkipped) {
+    const Action empties[] = {Action(), Action(nullptr), Action(std::function<void()>())};
+    for (const Action& a : empties) {
+        EXPECT_FALSE(a);
+        RoutineHandle h = NimboEngine::Delay(0.0f, a);
+        step();
+        EXPECT_FALSE(h.running());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
