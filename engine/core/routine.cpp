@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/component.h"
+#include "engine/core/frame_pool.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
@@ -14,6 +15,10 @@ bool RoutineHandle::running() const { return routines_ && routines_->isRunning(s
 void RoutineHandle::stop() const {
     if (routines_) routines_->stop(slot_, gen_);
 }
+
+void* Routine::promise_type::operator new(std::size_t size) { return frame_pool::allocate(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { frame_pool::release(frame, size); }
 
 void Routine::promise_type::unhandled_exception() noexcept {
     // A throwing routine ends like one that returned; the owner and the frame go on.
@@ -124,9 +129,23 @@ void Routines::stop(std::uint32_t slot, std::uint32_t gen) {
     if (!s.executing) finish(slot, false);
 }
 
+std::vector<Routines::Entry> Routines::takeList() {
+    if (spareLists_.empty()) return {};
+    std::vector<Entry> list = std::move(spareLists_.back());
+    spareLists_.pop_back();
+    return list;
+}
+
+void Routines::giveBack(std::vector<Entry> list) {
+    list.clear();
+    spareLists_.push_back(std::move(list));
+}
+
 void Routines::finish(std::uint32_t slot, bool completed) {
-    std::vector<Entry> waiters = std::move(states_[slot].waiters);
-    states_[slot].waiters.clear();
+    // The waiters are taken out (the steps below may start routines into this slot) in
+    // exchange for a spare list, so a routine that is joined again reuses its list's memory.
+    std::vector<Entry> waiters = takeList();
+    waiters.swap(states_[slot].waiters);
     std::coroutine_handle<> h = states_[slot].handle;
     unlink(slot);
     State& s = states_[slot];
@@ -147,12 +166,15 @@ void Routines::finish(std::uint32_t slot, bool completed) {
             framePending_.push_back(w);
         }
     }
+    giveBack(std::move(waiters));
 }
 
 void Routines::stopAll(Component& owner) {
-    std::vector<Entry> owned;
+    // Collected first: stopping unlinks, and a stopped routine's waiters may start others.
+    std::vector<Entry> owned = takeList();
     for (std::uint32_t i = owner.firstRoutine_; i != kNone; i = states_[i].next) owned.push_back({i, states_[i].gen});
     for (const Entry& e : owned) stop(e.slot, e.gen);
+    giveBack(std::move(owned));
 }
 
 void Routines::beginFrame() {

@@ -19,6 +19,7 @@
 // experimental header can be swapped in here alone.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -88,6 +89,11 @@ public:
     struct promise_type {
         Routines* routines = nullptr;
         std::uint32_t slot = 0;
+
+        // Frames come from the engine's free lists, so starting a routine allocates nothing
+        // once routines of its size have run before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -169,6 +175,9 @@ private:
     void link(std::uint32_t slot, Component& owner);
     void unlink(std::uint32_t slot);
     bool valid(const Entry& e) const { return isRunning(e.slot, e.gen); }
+    // Scratch lists of entries, kept so that finishing and stopping reuse their memory.
+    std::vector<Entry> takeList();
+    void giveBack(std::vector<Entry> list);
 
     std::deque<State> states_;  // a deque, so a running step keeps its State while others start
     std::vector<std::uint32_t> free_;
@@ -176,6 +185,7 @@ private:
     std::vector<Entry> framePending_, frameProcessing_;
     std::vector<Entry> fixedPending_, fixedProcessing_;
     std::vector<Entry> endPending_, endProcessing_;
+    std::vector<std::vector<Entry>> spareLists_;
 };
 
 }  // namespace engine
