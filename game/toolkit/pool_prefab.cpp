@@ -6,6 +6,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "game/toolkit/pool_copy.h"
 
 namespace {
 bool isIdle(const engine::Ref<engine::SceneObject>& copy) { return copy && !copy->activeInHierarchy(); }
@@ -16,6 +17,7 @@ bool isIdle(const engine::Ref<engine::SceneObject>& copy) { return copy && !copy
 void PoolPrefab::CreatePool(engine::SceneObject* parentT, bool /*resetTransform*/) {
     parent_ = parentT;
     if (!prefab) return;
+    if (!idle_) idle_ = std::make_shared<IdleCopies>();
     // Where every copy of this fill stands: its parent's origin.
     const glm::vec3 position = parentT ? parentT->transform().position() : glm::vec3(0.0f);
     const glm::quat rotation = parentT ? parentT->transform().rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
@@ -30,7 +32,12 @@ void PoolPrefab::CreatePool(engine::SceneObject* parentT, bool /*resetTransform*
         t.setLocalPosition(glm::vec3(0.0f));
         t.setLocalScale(glm::vec3(1.0f));
         t.setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        const std::size_t index = poolList.size();
+        copy.addComponent<PoolCopy>(idle_, index);
         copy.setActive(false);
+        // Set here too: on a copy under an inactive parent the watcher is not created yet and
+        // hears nothing until the copy's first activation.
+        idle_->set(index, isIdle(copy));
         poolList.emplace_back(copy);
     }
 }
@@ -53,7 +60,12 @@ void PoolPrefab::DeactivatePool() {
 }
 
 engine::SceneObject* PoolPrefab::firstIdleFrom(std::size_t index) const {
-    for (; index < poolList.size(); ++index)
-        if (isIdle(poolList[index])) return poolList[index].get();
+    if (!idle_) return nullptr;
+    for (std::size_t i = idle_->firstFrom(index); i < poolList.size(); i = idle_->firstFrom(i + 1)) {
+        if (isIdle(poolList[i])) return poolList[i].get();
+        // Destroyed since it was last idle: gone at once for the pool, though its own destroy
+        // step, which clears the bit too, only comes at the end of the frame.
+        idle_->set(i, false);
+    }
     return nullptr;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // PoolPrefab: pre-made, inactive copies of one template, handed out for reuse so that bullets,
 // bombs and damage numbers are not built per use. A copy is in use exactly while it is active
-// in the hierarchy: the user activates what it takes and deactivates it to give it back.
+// in the hierarchy: the user activates what it takes and deactivates it to give it back. Each
+// copy carries a PoolCopy that tells the pool when that changes (game/toolkit/pool_copy.h).
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -11,6 +13,8 @@ namespace engine {
 class SceneObject;
 class Template;
 }  // namespace engine
+
+class IdleCopies;
 
 class PoolPrefab {
 public:
@@ -37,4 +41,6 @@ private:
     // Every copy ever made, in order; destroyed ones stay and are skipped.
     std::vector<engine::Ref<engine::SceneObject>> poolList;
     engine::Ref<engine::SceneObject> parent_;
+    // Which copies are idle, kept by the copies themselves; made with the first fill.
+    std::shared_ptr<IdleCopies> idle_;
 };

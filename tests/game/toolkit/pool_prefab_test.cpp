@@ -205,4 +205,65 @@ TEST_F(PoolPrefabTest, DeactivatePoolSwitchesOffOnlyCopiesInUse) {
     EXPECT_TRUE(idle->activeSelf());
 }
 
+// The pool keeps which copies are idle instead of looking at each one; whatever users do to
+// the copies, it must hand out the copy a walk in pool order would find first. 70 copies, so
+// the idle marks span more than one 64-copy word.
+TEST_F(PoolPrefabTest, HandsOutTheFirstIdleCopyInPoolOrderWhateverHappenedToTheCopies) {
+    SceneObject& holder = make("Holder");
+    pool.poolCount = 70;
+    pool.CreatePool(&holder, true);
+    const std::vector<engine::Ref<SceneObject>> copies(holder.children().begin(), holder.children().end());
+    auto firstIdleByWalk = [&]() -> SceneObject* {
+        for (const engine::Ref<SceneObject>& c : copies)
+            if (c && !c->activeInHierarchy()) return c.get();
+        return nullptr;
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        SCOPED_TRACE(round);
+        SceneObject* c = copies[next(70)].get();
+        switch (next(20)) {
+            case 0:
+                if (c) c->destroy();
+                break;
+            case 1: holder.setActive(!holder.activeSelf()); break;
+            case 2: frame(); break;
+            case 3:  // given back under another parent, as a spent label might be
+                if (c) c->setParent(next(2) ? &holder : nullptr, false);
+                break;
+            default:
+                if (c) c->setActive(!c->activeSelf());
+        }
+        SceneObject* expected = firstIdleByWalk();
+        if (!expected) continue;  // the pool would refill; covered elsewhere
+        ASSERT_EQ(pool.GetObjFromPool(), expected);
+    }
+}
+
+// A damage-number panel fills its pool in its own creation step, while the scene's creation
+// batch is still open: its copies must be known as idle all the same.
+TEST_F(PoolPrefabTest, CopiesMadeDuringAnotherCreationStepAreIdle) {
+    struct Filler : engine::Component {
+        PoolPrefab* pool = nullptr;
+        void onCreate() override { pool->CreatePool(&object(), true); }
+    };
+    pool.poolCount = 2;
+    engine.scenes().add(0, "Arena", [this](engine::Scene& s) { s.create("Panel").addComponent<Filler>().pool = &pool; });
+    engine.scenes().load(0);
+    frame();
+    SceneObject* first = use();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parent()->name(), "Panel");
+    SceneObject* second = use();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->parent(), first->parent()) << "the first fill had two idle copies";
+    first->setActive(false);
+    EXPECT_EQ(pool.GetObjFromPool(), first);
+}
+
 }  // namespace
