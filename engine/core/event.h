@@ -109,6 +109,7 @@ public:
 
     void clear() { handlers_.reset(); }
     bool empty() const { return !handlers_; }
+    // Counts a destroyed target's handler until the next add or remove lets it go.
     std::size_t size() const { return handlers_ ? handlers_->size() : 0; }
 
     // Every handler gets its own copy of value arguments. A target destroyed by an earlier
