@@ -53,9 +53,9 @@ private:
     const AgentStats& base() const { return baseValues ? *baseValues : *this; }
 
     std::shared_ptr<const AgentStats> baseValues;
+    // How often each stat was upgraded; no upgrade changes DamageRadius, so it has no counter.
     int MaxHP_lvl = 0;
     int Damage_lvl = 0;
-    int DamageRadius_lvl = 0;
     int MovementSpeed_lvl = 0;
     int AttackDistance_lvl = 0;
     int AttackInterval_lvl = 0;
