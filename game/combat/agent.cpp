@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "game/combat/agent_stats.h"
 #include "game/combat/anim_parameters.h"
+#include "game/combat/radar.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/toolkit/nimbo_engine.h"
@@ -47,6 +48,13 @@ Agent& Agent::Prepare(AgentCard* agentCard, AgentStats* stats, Team team) {
     return *this;
 }
 
+Radar* Agent::Prepare_Radar(float radarRadius) {
+    radar_ = Radar::Spawn(object(), this, team_, radarRadius);
+    radar_->onRadarEnter.add<&Agent::onRadarEnter>(this);
+    radar_->onRadarEmpty.add<&Agent::onRadarEmpty>(this);
+    return radar_;
+}
+
 void Agent::GetDamage(AttackDef attackDef) {
     if (currentHP_ <= 0.0f || GameManager::isFinished()) return;
     currentHP_ -= attackDef.damage;
@@ -61,6 +69,7 @@ glm::vec3 Agent::GetAimPos() { return aimPos ? aimPos->transform().position() : 
 void Agent::DieOps() {
     if (mAnimator_) mAnimator_->crossFade(AnimParameters::Die, kDieFade);
     if (mAgent_) mAgent_->setEnabled(false);
+    if (radar_) radar_->SetEnable(false);
     if (triggerCol_) triggerCol_->setEnabled(false);
     onDie.raise();
     // On the runner, not as routines of this fighter: whatever stops its own routines must not

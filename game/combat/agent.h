@@ -26,6 +26,7 @@ class Transform;
 }  // namespace engine
 class AgentCard;
 class AgentStats;
+class Radar;
 
 class Agent : public engine::Component, public IAttackable {
 public:
@@ -36,6 +37,8 @@ public:
     // Where shots aim (the chest), authored on the template; none: the fighter's own place.
     engine::Ref<engine::SceneObject> aimPos;
 
+    // The fighter's radar, if it has one (squad members do, enemies do not).
+    Radar* radar() const { return radar_; }
     AgentCard* agentCard() const { return agentCard_; }
     // The record given to Prepare, shared with whoever gave it (a squad kind's stats).
     AgentStats* agentStats() const { return agentStats_; }
@@ -50,6 +53,9 @@ public:
     // Ready to fight: the card, the stats record (kept, not copied), the side; full hit points,
     // hit volume and navigation on, the object active.
     Agent& Prepare(AgentCard* agentCard, AgentStats* stats, Team team);
+    // A radar of `radarRadius` on a child, on the side the fighter holds now, its notices
+    // handed to this fighter's hooks.
+    Radar* Prepare_Radar(float radarRadius);
 
     void GetDamage(AttackDef attackDef) override;
     int GetTeam() override { return team_; }
@@ -57,7 +63,7 @@ public:
     glm::vec3 GetAimPos() override;
     bool IsDeath() override { return currentHP_ <= 0.0f; }
 
-    // The death sequence: the "Die" animation, navigation and hit volume off, onDie; the body
+    // The death sequence: the "Die" animation, navigation, radar and hit volume off, onDie; the body
     // disappears a second later and is destroyed after ten.
     virtual void DieOps();
     // Hooks for kinds that want to hear their radar.
@@ -75,6 +81,7 @@ private:
     engine::Routine LerpLayerWeight();
     void stopListeningToPause();
 
+    Radar* radar_ = nullptr;  // a child: gone with the fighter
     AgentCard* agentCard_ = nullptr;
     AgentStats* agentStats_ = nullptr;
     int team_ = static_cast<int>(Team::Player);

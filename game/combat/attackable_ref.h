@@ -18,6 +18,15 @@ public:
     template <class T>
         requires std::derived_from<T, engine::Component> && std::derived_from<T, IAttackable>
     AttackableRef(T* fighter) : component_(fighter), attackable_(fighter) {}
+    // A fighter known only by its interface (found on an object); absent unless it is a component.
+    static AttackableRef of(IAttackable* fighter) {
+        AttackableRef r;
+        if (auto* component = dynamic_cast<engine::Component*>(fighter)) {
+            r.component_ = component;
+            r.attackable_ = fighter;
+        }
+        return r;
+    }
 
     IAttackable* get() const { return component_ ? attackable_ : nullptr; }
     IAttackable* operator->() const { return get(); }

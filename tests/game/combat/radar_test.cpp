@@ -1,0 +1,111 @@
+// A fighter's radar: who its sphere sees come and go, and the nearest living opponent.
+
+#include "game/combat/radar.h"
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/physics/layers.h"
+#include "game/combat/agent.h"
+#include "game/combat/agent_stats.h"
+#include "game/combat/tags.h"
+#include "game/core/event_manager.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace {
+
+class Fighter : public Agent {};
+
+class RadarTest : public physicstest::PhysicsTest {
+protected:
+    void SetUp() override {
+        if (engine::Layers::nameToLayer(Tags::Attackable) < 0) engine::Layers::define(8, Tags::Attackable);
+    }
+    void TearDown() override { EventManager::onPause.clear(); }
+
+    // A fighter as its template makes it: tagged and layered "Attackable", a capsule hit volume
+    // on a body, prepared with `hp` hit points.
+    Fighter& fighter(const std::string& name, Team team, glm::vec3 at, float hp = 10.0f) {
+        engine::SceneObject& o = make(name);
+        o.setTag(Tags::Attackable);
+        o.setLayer(engine::Layers::nameToLayer(Tags::Attackable));
+        o.transform().setPosition(at);
+        o.addComponent<engine::Body>();
+        o.addComponent<engine::CapsuleCollider>().setRadius(0.4f);
+        Fighter& f = o.addComponent<Fighter>();
+        statsFor.push_back(std::make_unique<AgentStats>());
+        statsFor.back()->MaxHP = hp;
+        f.Prepare(nullptr, statsFor.back().get(), team);
+        return f;
+    }
+
+    std::vector<std::unique_ptr<AgentStats>> statsFor;
+};
+
+TEST_F(RadarTest, TheSphereListsOpponentsAsTheyComeAndSaysWhenTheLastLeaves) {
+    Fighter& hero = fighter("Hero", Team::Player, {0, 0, 0});
+    Radar& radar = *hero.Prepare_Radar(2.0f);
+    std::vector<std::string> heard;
+    auto onEnter = [&](IAttackable* a) { heard.push_back("enter " + dynamic_cast<Agent*>(a)->object().name()); };
+    auto onEmpty = [&] { heard.push_back("empty"); };
+    radar.onRadarEnter.add(engine::Delegate<IAttackable*>::of(&onEnter));
+    radar.onRadarEmpty.add(engine::Delegate<>::of(&onEmpty));
+
+    Fighter& orc = fighter("Orc", Team::Enemy, {1, 0, 0});
+    fighter("Friend", Team::Player, {1, 0, 1});  // the same side: never heard
+    // A second hit volume on the orc: one entry, two arrivals.
+    orc.object().addComponent<engine::SphereCollider>().setRadius(0.2f);
+    step();
+    EXPECT_THAT(heard, testing::ElementsAre("enter Orc", "enter Orc"));
+    EXPECT_EQ(radar.TriggerCount(), 1);
+    EXPECT_EQ(radar.GetRandom(), static_cast<IAttackable*>(&orc));
+
+    heard.clear();
+    orc.transform().setPosition({10, 0, 0});
+    step();
+    // Both volumes leave; each exit finds the list empty.
+    EXPECT_THAT(heard, testing::ElementsAre("empty", "empty"));
+    EXPECT_EQ(radar.TriggerCount(), 0);
+    EXPECT_EQ(radar.GetRandom(), nullptr);
+}
+
+TEST_F(RadarTest, TheNearestLivingOpponentWinsAndOfTwoAsNearTheFirstListed) {
+    Fighter& hero = fighter("Hero", Team::Player, {0, 0, 0});
+    Radar& radar = *hero.Prepare_Radar(2.0f);
+    EXPECT_EQ(radar.GetNearest(8.0f), nullptr);
+
+    Fighter& first = fighter("First", Team::Enemy, {3, 0, 0});
+    fighter("Second", Team::Enemy, {0, 0, 3});  // as near, made later
+    fighter("Far", Team::Enemy, {6, 0, 0});
+    fighter("Friend", Team::Player, {1, 0, 0});
+    Fighter& dying = fighter("Dying", Team::Enemy, {0, 0, -1});
+    fighter("Beyond", Team::Enemy, {20, 0, 0});
+    AttackDef kill;
+    kill.damage = 100.0f;
+    dying.GetDamage(kill);
+    step();
+
+    EXPECT_EQ(radar.GetNearest(8.0f), static_cast<IAttackable*>(&first));
+    EXPECT_EQ(radar.GetNearest(1.0f), nullptr) << "only the friend and the dead are that near";
+}
+
+TEST_F(RadarTest, ADeadFightersRadarSinksAwayAndItsListEmptiesWithTheBody) {
+    Fighter& hero = fighter("Hero", Team::Player, {0, 0, 0});
+    Radar& radar = *hero.Prepare_Radar(2.0f);
+    fighter("Orc", Team::Enemy, {1, 0, 0});
+    step();
+    ASSERT_EQ(radar.TriggerCount(), 1);
+
+    AttackDef kill;
+    kill.damage = 100.0f;
+    hero.GetDamage(kill);
+    EXPECT_EQ(radar.transform().localPosition(), glm::vec3(0, -20, 0));
+    EXPECT_EQ(radar.GetNearest(3.0f), nullptr) << "20 units below the fight";
+    frames(70);  // the body goes after a second
+    EXPECT_EQ(radar.TriggerCount(), 0);
+}
+
+}  // namespace
