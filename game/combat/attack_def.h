@@ -14,4 +14,10 @@ struct AttackDef {
     float radius = 0.0f;
     glm::vec3 startPos{0.0f};
     glm::vec3 targetPos{0.0f};
+
+    // A direct strike: the target takes a copy of this attack at once; a target gone since
+    // the strike was decided takes nothing.
+    void DoAttack() const {
+        if (IAttackable* victim = target.get()) victim->GetDamage(*this);
+    }
 };

@@ -10,7 +10,8 @@ namespace {
 
 class Fighter : public engine::Component, public IAttackable {
 public:
-    void GetDamage(AttackDef) override {}
+    int hits = 0;
+    void GetDamage(AttackDef) override { ++hits; }
     int GetTeam() override { return 1; }
     glm::vec3 GetPos() override { return {}; }
     glm::vec3 GetAimPos() override { return {}; }
@@ -19,7 +20,7 @@ public:
 
 class AttackableRefTest : public testsupport::EngineTest {};
 
-TEST_F(AttackableRefTest, AnAttackCopiedBeforeItsFightersWereDestroyedSeesThemGone) {
+TEST_F(AttackableRefTest, AnAttackCopiedBeforeItsFightersWereDestroyedSeesThemGoneAndStrikesNoOne) {
     Fighter& thrower = make("Bomber").addComponent<Fighter>();
     Fighter& target = make("Orc").addComponent<Fighter>();
     AttackDef attack;
@@ -29,8 +30,12 @@ TEST_F(AttackableRefTest, AnAttackCopiedBeforeItsFightersWereDestroyedSeesThemGo
     EXPECT_EQ(inFlight.target.get(), static_cast<IAttackable*>(&target));
     EXPECT_EQ(inFlight.target.component(), &target);
 
+    inFlight.DoAttack();
+    EXPECT_EQ(target.hits, 1);
+
     target.object().destroy();
-    frame();  // destruction happens at the end of the frame
+    inFlight.DoAttack();  // gone at once for every reference, though freed only at the frame's end
+    frame();
     EXPECT_FALSE(inFlight.target);
     EXPECT_EQ(inFlight.target.get(), nullptr);
     EXPECT_EQ(inFlight.target.component(), nullptr);
