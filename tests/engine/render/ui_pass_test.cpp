@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite_mask.h"
 #include "tests/engine/render/gl_fixture.h"
 
 namespace {
@@ -154,6 +155,42 @@ TEST_F(RenderUi, CircleAndRingSpritesAreRound) {
     EXPECT_EQ(at({250 - 176, 0}), glm::u8vec4(0, 255, 0, 255)) << "the ring";
     EXPECT_EQ(at({250, 176}), glm::u8vec4(0, 255, 0, 255));
     EXPECT_EQ(at({250 + 176, 176}), glm::u8vec4(0, 0, 0, 255)) << "its square's corner";
+}
+
+// Every built-in sprite at the 64 px an icon is shown at on a phone, side by side: each
+// shows its own mask the right way up (the bomb's spark at its upper right), filtered down
+// from the 128 px mask without losing its shapes.
+TEST_F(RenderUi, EveryBuiltInSpriteIsDrawnFromItsOwnMaskTheRightWayUp) {
+    constexpr int kColumns = 4;
+    constexpr float kCell = 256.0f;  // units: 64 px of the 270x480 frame
+    const auto names = engine::builtInSpriteNames();
+    auto centre = [&](std::size_t i) {
+        return glm::vec2((static_cast<float>(i % kColumns) - (kColumns - 1) * 0.5f) * kCell,
+                         (1.5f - static_cast<float>(i / kColumns)) * kCell);
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) image(centre(i), {kCell, kCell}, glm::vec4(1.0f)).sprite = names[i];
+
+    const engine::Screenshot s = shot();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const engine::SpriteMask& mask = *engine::builtInSprite(names[i]);
+        const int side = 64, step = mask.size / side;
+        const glm::ivec2 topLeft = px(centre(i) + glm::vec2(-kCell, kCell) * 0.5f);
+        int wrong = 0, lit = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                int expected = 0;  // the mask's pixels under this one, averaged
+                for (int my = y * step; my < (y + 1) * step; ++my)
+                    for (int mx = x * step; mx < (x + 1) * step; ++mx)
+                        expected += mask.coverage[static_cast<std::size_t>(my * mask.size + mx)];
+                expected /= step * step;
+                const int shown = s.at(topLeft.x + x, topLeft.y - 1 - y).r;  // screenshot rows go up
+                wrong += std::abs(shown - expected) > 64 ? 1 : 0;
+                lit += shown > 128 ? 1 : 0;
+            }
+        }
+        EXPECT_LT(wrong, side * side / 100) << names[i] << ": pixels unlike its mask";
+        EXPECT_GT(lit, side * side / 8) << names[i] << ": drawn at all";
+    }
 }
 
 }  // namespace
