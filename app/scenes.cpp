@@ -24,6 +24,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite_mask.h"
 #include "engine/ui/world_anchor.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
@@ -88,11 +89,12 @@ SceneObject& uiElement(engine::Scene& scene, std::string name, SceneObject& pare
     return o;
 }
 
-engine::Image& passiveImage(SceneObject& o, const char* sprite, glm::vec4 color) {
+// A built-in sprite that only shows: presses go through it to what lies underneath.
+engine::Image& spriteImage(SceneObject& o, std::string_view sprite, glm::vec4 color) {
     auto& image = o.addComponent<engine::Image>();
     image.sprite = sprite;
     image.color = color;
-    image.raycastTarget = false;  // presses go to the touch area underneath
+    image.raycastTarget = false;
     return image;
 }
 
@@ -110,9 +112,9 @@ void buildJoystickCanvas(engine::Scene& scene) {
     SceneObject& area = fullScreen(scene, "JoystickArea", canvas);
     area.addComponent<engine::Image>().color = glm::vec4(0.0f);  // invisible, but takes presses
     SceneObject& base = uiElement(scene, "JoystickBase", area, {320.0f, 320.0f});
-    passiveImage(base, "Ring", {1.0f, 1.0f, 1.0f, 0.55f});
+    spriteImage(base, "Ring", {1.0f, 1.0f, 1.0f, 0.55f});
     SceneObject& ball = uiElement(scene, "JoystickBall", area, {140.0f, 140.0f});
-    passiveImage(ball, "Circle", {1.0f, 1.0f, 1.0f, 0.8f});
+    spriteImage(ball, "Circle", {1.0f, 1.0f, 1.0f, 0.8f});
     auto& joystick = area.addComponent<NimboJoystick>();
     joystick.joystickRect = base.getComponent<engine::RectTransform>();
     joystick.ballRect = ball.getComponent<engine::RectTransform>();
@@ -131,11 +133,11 @@ void buildTitleCard(engine::Scene& scene, std::string name) {
 void buildHealthBar(engine::Scene& scene, SceneObject& fighter) {
     SceneObject& canvas = screenCanvas(scene, "HPPanel", -1);
     SceneObject& bar = uiElement(scene, "HPBar", canvas, {140.0f, 18.0f});
-    passiveImage(bar, "", {0.08f, 0.08f, 0.1f, 0.85f});
+    spriteImage(bar, "", {0.08f, 0.08f, 0.1f, 0.85f});
     auto& anchor = bar.addComponent<engine::WorldAnchor>();
     anchor.target = fighter;
     anchor.worldOffset = {0.0f, 2.6f, 0.0f};
-    passiveImage(fullScreen(scene, "Fill", bar), "", {0.3f, 0.85f, 0.35f, 1.0f}).fillMethod =
+    spriteImage(fullScreen(scene, "Fill", bar), "", {0.3f, 0.85f, 0.35f, 1.0f}).fillMethod =
         engine::Image::FillMethod::Horizontal;
 }
 
@@ -174,13 +176,38 @@ void buildJoystickScene(engine::Scene& scene, const engine::ClipLibrary& clips) 
     buildHealthBar(scene, soldier);
 }
 
+// Every built-in sprite on a light panel, at 256 and at 128 reference units: in the default
+// 540x960 window, the 128 and 64 pixels a phone shows an icon at on a button.
+void buildIconsScene(engine::Scene& scene, const engine::ClipLibrary&) {
+    SceneObject& canvas = scene.create("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    canvas.addComponent<engine::CanvasScaler>();
+    fullScreen(scene, "Backdrop", canvas).addComponent<engine::Image>().color = {0.11f, 0.13f, 0.18f, 1.0f};
+    constexpr glm::vec2 kCell{520.0f, 270.0f};
+    const auto names = engine::builtInSpriteNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const glm::vec2 cell((static_cast<float>(i % 2) - 0.5f) * kCell.x,
+                             810.0f - static_cast<float>(i / 2) * kCell.y);
+        SceneObject& panel = uiElement(scene, "Panel", canvas, kCell - 10.0f);
+        panel.getComponent<engine::RectTransform>()->anchoredPosition = cell;
+        panel.addComponent<engine::Image>().color = {0.93f, 0.9f, 0.82f, 1.0f};
+        SceneObject& big = uiElement(scene, std::string(names[i]), panel, {256.0f, 256.0f});
+        big.getComponent<engine::RectTransform>()->anchoredPosition = {-90.0f, 0.0f};
+        spriteImage(big, names[i], {0.1f, 0.12f, 0.2f, 1.0f});
+        SceneObject& small = uiElement(scene, std::string(names[i]), panel, {128.0f, 128.0f});
+        small.getComponent<engine::RectTransform>()->anchoredPosition = {150.0f, 0.0f};
+        spriteImage(small, names[i], {0.85f, 0.25f, 0.2f, 1.0f});
+    }
+}
+
 struct DebugScene {
     std::string_view name;  // as --scene takes it
     const char* sceneName;
     int index;  // past the game's scenes, so no game code loads one by mistake
     void (*build)(engine::Scene&, const engine::ClipLibrary&);
 };
-constexpr std::array kDebugScenes{DebugScene{"joystick", "Joystick", 100, buildJoystickScene}};
+constexpr std::array kDebugScenes{DebugScene{"joystick", "Joystick", 100, buildJoystickScene},
+                                  DebugScene{"icons", "Icons", 101, buildIconsScene}};
 
 }  // namespace
 
