@@ -176,28 +176,29 @@ void buildJoystickScene(engine::Scene& scene, const engine::ClipLibrary& clips) 
     buildHealthBar(scene, soldier);
 }
 
-// Every built-in sprite on a light panel, at 256 and at 128 reference units: in the default
-// 540x960 window, the 128 and 64 pixels a phone shows an icon at on a button.
+// Every built-in sprite, dark on light panels at 256 reference units above and in red at 128
+// below: in the default 540x960 window, the 128 and 64 pixels a phone shows an icon at.
 void buildIconsScene(engine::Scene& scene, const engine::ClipLibrary&) {
     SceneObject& canvas = scene.create("Canvas");
     canvas.addComponent<engine::Canvas>();
     canvas.addComponent<engine::CanvasScaler>();
     fullScreen(scene, "Backdrop", canvas).addComponent<engine::Image>().color = {0.11f, 0.13f, 0.18f, 1.0f};
-    constexpr glm::vec2 kCell{520.0f, 270.0f};
     const auto names = engine::builtInSpriteNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const glm::vec2 cell((static_cast<float>(i % 2) - 0.5f) * kCell.x,
-                             810.0f - static_cast<float>(i / 2) * kCell.y);
-        SceneObject& panel = uiElement(scene, "Panel", canvas, kCell - 10.0f);
-        panel.getComponent<engine::RectTransform>()->anchoredPosition = cell;
-        panel.addComponent<engine::Image>().color = {0.93f, 0.9f, 0.82f, 1.0f};
-        SceneObject& big = uiElement(scene, std::string(names[i]), panel, {256.0f, 256.0f});
-        big.getComponent<engine::RectTransform>()->anchoredPosition = {-90.0f, 0.0f};
-        spriteImage(big, names[i], {0.1f, 0.12f, 0.2f, 1.0f});
-        SceneObject& small = uiElement(scene, std::string(names[i]), panel, {128.0f, 128.0f});
-        small.getComponent<engine::RectTransform>()->anchoredPosition = {150.0f, 0.0f};
-        spriteImage(small, names[i], {0.85f, 0.25f, 0.2f, 1.0f});
-    }
+    // Rows of `columns` cells of `cell` units from `top` down, each icon on its own panel.
+    auto grid = [&](int columns, float cell, float top, glm::vec4 color) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const auto column = static_cast<float>(i % static_cast<std::size_t>(columns));
+            const auto row = static_cast<float>(i / static_cast<std::size_t>(columns));
+            SceneObject& panel = uiElement(scene, "Panel", canvas, glm::vec2(cell - 8.0f));
+            panel.getComponent<engine::RectTransform>()->anchoredPosition = {
+                (column - (static_cast<float>(columns) - 1.0f) * 0.5f) * cell, top - (row + 0.5f) * cell};
+            panel.addComponent<engine::Image>().color = {0.93f, 0.9f, 0.82f, 1.0f};
+            SceneObject& icon = uiElement(scene, std::string(names[i]), panel, glm::vec2(cell - 12.0f));
+            spriteImage(icon, names[i], color);
+        }
+    };
+    grid(4, 268.0f, 950.0f, {0.1f, 0.12f, 0.2f, 1.0f});
+    grid(7, 140.0f, 950.0f - 5 * 268.0f - 30.0f, {0.85f, 0.25f, 0.2f, 1.0f});
 }
 
 struct DebugScene {

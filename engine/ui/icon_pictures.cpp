@@ -116,6 +116,32 @@ float bullets(vec2 p) {
     return cut(d, box(p, {0.0f, 0.02f}, {1.0f, 0.035f}));
 }
 
+// A stopwatch: a rim with a crown on top and two hands at ten past twelve.
+float clock(vec2 p) {
+    const vec2 centre{0.0f, -0.1f};
+    const float hands = unite(capsule(p, centre, centre + vec2(0.0f, 0.42f), 0.11f),
+                              capsule(p, centre, centre + vec2(0.36f, 0.0f), 0.11f));
+    const float crown = unite(box(p, {0.0f, 0.72f}, {0.08f, 0.12f}), box(p, {0.0f, 0.86f}, {0.22f, 0.08f}, 0.03f));
+    return unite(unite(ring(p, centre, 0.68f, 0.12f), hands), crown);
+}
+
+// A bullseye: a dot in two rings.
+float target(vec2 p) {
+    return unite(unite(ring(p, {0, 0}, 0.82f, 0.11f), ring(p, {0, 0}, 0.46f, 0.11f)), circle(p, {0, 0}, 0.17f));
+}
+
+// An arrow flying right: a head, a shaft and two feathers at the tail.
+float arrow(vec2 p) {
+    const std::array<vec2, 3> head{vec2(0.28f, 0.44f), vec2(0.94f, 0.0f), vec2(0.28f, -0.44f)};
+    float d = unite(polygon(p, head), capsule(p, {-0.6f, 0.0f}, {0.4f, 0.0f}, 0.11f));
+    for (const float side : {1.0f, -1.0f}) {
+        const std::array<vec2, 4> feather{vec2(-0.92f, 0.4f * side), vec2(-0.7f, 0.4f * side), vec2(-0.42f, 0.0f),
+                                          vec2(-0.64f, 0.0f)};
+        d = unite(d, polygon(p, feather));
+    }
+    return d;
+}
+
 float star(vec2 p) {
     std::array<vec2, 10> corners{};
     for (std::size_t i = 0; i < corners.size(); ++i) {
@@ -138,8 +164,10 @@ constexpr std::array kIcons{
     SpritePicture{"Icon/Bomb", bomb},           SpritePicture{"Icon/Sword", sword},
     SpritePicture{"Icon/Lightning", lightning}, SpritePicture{"Icon/Heart", heart},
     SpritePicture{"Icon/Chevrons", chevrons},   SpritePicture{"Icon/Signal", signal},
-    SpritePicture{"Icon/Bullets", bullets},     SpritePicture{"Icon/Star", star},
-    SpritePicture{"Icon/Plus", plus},           SpritePicture{"Icon/Check", check},
+    SpritePicture{"Icon/Bullets", bullets},     SpritePicture{"Icon/Clock", clock},
+    SpritePicture{"Icon/Target", target},       SpritePicture{"Icon/Arrow", arrow},
+    SpritePicture{"Icon/Star", star},           SpritePicture{"Icon/Plus", plus},
+    SpritePicture{"Icon/Check", check},
 };
 
 }  // namespace
