@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -40,18 +42,24 @@ SpriteMask draw(const SpritePicture& picture) {
     return mask;
 }
 
-struct Sprites {
-    std::vector<std::string_view> names;
-    std::vector<SpriteMask> masks;
+struct Sprite {
+    const SpritePicture* picture;
+    std::once_flag drawn;
+    SpriteMask mask;
 };
 
-const Sprites& sprites() {
-    static const Sprites all = [] {
+struct Sprites {
+    std::vector<std::string_view> names;
+    std::deque<Sprite> sprites;  // a once_flag cannot move
+};
+
+Sprites& sprites() {
+    static Sprites all = [] {
         Sprites s;
         for (const auto& list : {std::span<const SpritePicture>(kRound), iconPictures()}) {
             for (const SpritePicture& picture : list) {
                 s.names.push_back(picture.name);
-                s.masks.push_back(draw(picture));
+                s.sprites.emplace_back().picture = &picture;
             }
         }
         return s;
@@ -62,15 +70,19 @@ const Sprites& sprites() {
 }  // namespace
 
 const SpriteMask* builtInSprite(std::string_view name) {
-    const Sprites& s = sprites();
+    Sprites& s = sprites();
     const auto found = std::find(s.names.begin(), s.names.end(), name);
-    return found == s.names.end() ? nullptr : &s.masks[static_cast<std::size_t>(found - s.names.begin())];
+    if (found == s.names.end()) return nullptr;
+    Sprite& sprite = s.sprites[static_cast<std::size_t>(found - s.names.begin())];
+    std::call_once(sprite.drawn, [&sprite] { sprite.mask = draw(*sprite.picture); });
+    return &sprite.mask;
 }
 
 std::span<const std::string_view> builtInSpriteNames() { return sprites().names; }
 
 std::string unknownSpriteProblem(std::string_view name) {
-    if (builtInSprite(name)) return {};
+    const auto names = builtInSpriteNames();
+    if (std::find(names.begin(), names.end(), name) != names.end()) return {};
     return fmt::format("no built-in sprite is called \"{}\"; the sprites are {}", name,
                        fmt::join(builtInSpriteNames(), ", "));
 }

@@ -22,8 +22,8 @@ struct SpriteMask {
     std::vector<std::uint8_t> coverage;
 };
 
-// The mask of a built-in sprite, nullptr for any other name. Every mask is drawn on the first
-// call and kept for the rest of the run.
+// The mask of a built-in sprite, nullptr for any other name. A mask is drawn the first time its
+// sprite is asked for and kept for the rest of the run.
 const SpriteMask* builtInSprite(std::string_view name);
 
 // Every name builtInSprite knows: the round sprites, then the icons.
