@@ -1,6 +1,7 @@
 #include "game/squad/squad_card.h"
 
 #include "engine/assets/asset_reader.h"
+#include "game/toolkit/sprite_field.h"
 
 void SquadCard::read(const engine::AssetReader& reader) {
     AgentCard::read(reader);
@@ -11,5 +12,5 @@ void SquadCard::read(const engine::AssetReader& reader) {
     if (projectileSpeed <= 0.0f) reader.fail("projectileSpeed", "must be more than 0 for a squad member");
     title = reader.getString("title");
     description = reader.getString("description");
-    icon = reader.getString("icon");
+    icon = readSpriteName(reader, "icon");
 }

@@ -40,7 +40,7 @@ protected:
     fs::path write(const std::string& file, const std::string& type, const std::string& extra = "") {
         const fs::path path = temp / "SquadCards" / file;
         std::ofstream(path) << fmt::format(R"({{"stats": {}, "prefab": "SquadCardTest/Soldier", "projectileSpeed": 20,
-                                              "heroType": "{}", "title": "{}", "description": "d", "icon": "Icon/Star"{}}})",
+                                              "heroType": "{}", "title": "{}", "description": "d", "icon": "Icon/Crosshair"{}}})",
                                            kStats, type, file, extra);
         return path;
     }
@@ -90,6 +90,9 @@ TEST_F(SquadCardTest, ACardOutsideWhatAFightCanUseStopsTheLoadNamingFileAndField
         {"Sniper", "", R"(field "heroType": "Sniper" is none of None, All, Rifleman, Bomber, Shotgun)"},
         {"Rifleman", R"(, "prefab": "Nowhere")", R"(field "prefab": there is no template called "Nowhere")"},
         {"Rifleman", R"(, "projectilePrefab": "Nowhere")", R"(field "projectilePrefab": there is no template called "Nowhere")"},
+        {"Rifleman", R"(, "icon": "Icon/Rifle")", R"(field "icon": no built-in sprite is called "Icon/Rifle"; the sprites are Circle, Ring, Icon/Crosshair, )"
+                                                  "Icon/Spread, Icon/Bomb, Icon/Sword, Icon/Lightning, Icon/Heart, Icon/Chevrons, Icon/Signal, "
+                                                  "Icon/Bullets, Icon/Clock, Icon/Target, Icon/Arrow, Icon/Star, Icon/Plus, Icon/Check"},
         {"Rifleman", R"(, "projectileSpeed": 0)", R"(field "projectileSpeed": must be more than 0 for a squad member)"},
         {"Rifleman", R"(, "projectileArcYMag": -1)", R"(field "projectileArcYMag": must be at least 0, not -1)"},
         {"Rifleman", R"(, "stats": {"MaxHP": 1})", R"(field "stats.Damage": missing)"},
