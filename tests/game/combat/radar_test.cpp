@@ -8,42 +8,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/physics/layers.h"
-#include "game/combat/agent.h"
-#include "game/combat/agent_stats.h"
-#include "game/combat/tags.h"
-#include "game/core/event_manager.h"
-#include "tests/engine/physics/physics_fixture.h"
+#include "tests/game/combat/combat_fixture.h"
 
 namespace {
 
-class Fighter : public Agent {};
+using combattest::Fighter;
 
-class RadarTest : public physicstest::PhysicsTest {
-protected:
-    void SetUp() override {
-        if (engine::Layers::nameToLayer(Tags::Attackable) < 0) engine::Layers::define(8, Tags::Attackable);
-    }
-    void TearDown() override { EventManager::onPause.clear(); }
-
-    // A fighter as its template makes it: tagged and layered "Attackable", a capsule hit volume
-    // on a body, prepared with `hp` hit points.
-    Fighter& fighter(const std::string& name, Team team, glm::vec3 at, float hp = 10.0f) {
-        engine::SceneObject& o = make(name);
-        o.setTag(Tags::Attackable);
-        o.setLayer(engine::Layers::nameToLayer(Tags::Attackable));
-        o.transform().setPosition(at);
-        o.addComponent<engine::Body>();
-        o.addComponent<engine::CapsuleCollider>().setRadius(0.4f);
-        Fighter& f = o.addComponent<Fighter>();
-        statsFor.push_back(std::make_unique<AgentStats>());
-        statsFor.back()->MaxHP = hp;
-        f.Prepare(nullptr, statsFor.back().get(), team);
-        return f;
-    }
-
-    std::vector<std::unique_ptr<AgentStats>> statsFor;
-};
+class RadarTest : public combattest::CombatTest {};
 
 TEST_F(RadarTest, TheSphereListsOpponentsAsTheyComeAndSaysWhenTheLastLeaves) {
     Fighter& hero = fighter("Hero", Team::Player, {0, 0, 0});
@@ -83,9 +54,7 @@ TEST_F(RadarTest, TheNearestLivingOpponentWinsAndOfTwoAsNearTheFirstListed) {
     fighter("Friend", Team::Player, {1, 0, 0});
     Fighter& dying = fighter("Dying", Team::Enemy, {0, 0, -1});
     fighter("Beyond", Team::Enemy, {20, 0, 0});
-    AttackDef kill;
-    kill.damage = 100.0f;
-    dying.GetDamage(kill);
+    dying.GetDamage(attackBy(nullptr, 100.0f));
     step();
 
     EXPECT_EQ(radar.GetNearest(8.0f), static_cast<IAttackable*>(&first));
@@ -99,9 +68,7 @@ TEST_F(RadarTest, ADeadFightersRadarSinksAwayAndItsListEmptiesWithTheBody) {
     step();
     ASSERT_EQ(radar.TriggerCount(), 1);
 
-    AttackDef kill;
-    kill.damage = 100.0f;
-    hero.GetDamage(kill);
+    hero.GetDamage(attackBy(nullptr, 100.0f));
     EXPECT_EQ(radar.transform().localPosition(), glm::vec3(0, -20, 0));
     EXPECT_EQ(radar.GetNearest(3.0f), nullptr) << "20 units below the fight";
     frames(70);  // the body goes after a second
