@@ -24,6 +24,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
+#include "game/core/game_layers.h"
 #include "game/core/scene_index.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +93,7 @@ GameApp::GameApp(AppOptions options)
     if (!options_.headless) openWindow();
     openAudio();
     physics_ = std::make_unique<engine::Physics>();
+    GameLayers::define(*physics_);
     engine_.addSystem(*physics_);
     // Without a window the screen is the render world's default one, so the UI lays out for
     // the size the camera projects to; a window's size is read every frame.

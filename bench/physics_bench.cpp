@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
+#include "game/core/game_layers.h"
 
 namespace {
 
@@ -280,5 +282,128 @@ BENCHMARK(BM_FixedStepPairsBruteForce)
     ->Arg(5000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oNSquared);
+
+// ---- the game's layers ----
+
+// 2,000 fighters (solid capsules of two teams, walking) each with a radar sphere on a child, and
+// 1,000 bullets flying through them. With every layer touching every layer, bullets meet
+// bullets and radars, and radars meet radars and bullets; with the game's table only the
+// contacts someone listens to are found (Arg 1).
+void BM_FixedStepGameLayers(benchmark::State& state) {
+    constexpr int kFighters = 2000;
+    constexpr int kBullets = 1000;
+    Arena arena(kFighters, 6.0f);
+    GameLayers::define(arena.physics);
+    if (state.range(0) == 0)
+        for (int a = 0; a < engine::Layers::kCount; ++a)
+            for (int b = 0; b < engine::Layers::kCount; ++b) arena.physics.setLayersTouch(a, b, true);
+    const int attackable = engine::Layers::nameToLayer(GameLayers::Attackable);
+    const int radarLayer = engine::Layers::nameToLayer(GameLayers::Radar);
+    const int bulletLayer = engine::Layers::nameToLayer(GameLayers::Bullet);
+    std::vector<Body*> bodies;
+    for (int i = 0; i < kFighters; ++i) {
+        SceneObject& o = arena.place(i % 2 == 0 ? "Squad" : "Enemy");
+        o.setLayer(attackable);
+        Body& b = o.addComponent<Body>();
+        b.setVelocity(arena.heading(3.0f));
+        bodies.push_back(&b);
+        o.addComponent<CapsuleCollider>().setCentre({0, 1, 0});
+        o.addComponent<Counter>();
+        SceneObject& radar = o.createChild("Radar");
+        radar.setLayer(radarLayer);
+        auto& s = radar.addComponent<SphereCollider>();
+        s.setRadius(2.0f);
+        s.setTrigger(true);
+    }
+    for (int i = 0; i < kBullets; ++i) {
+        SceneObject& o = arena.place("Bullet");
+        o.setLayer(bulletLayer);
+        o.transform().setPosition(o.transform().position() + glm::vec3(0, 1, 0));
+        Body& b = o.addComponent<Body>();
+        b.setVelocity(arena.heading(40.0f));
+        bodies.push_back(&b);
+        auto& s = o.addComponent<SphereCollider>();
+        s.setRadius(0.1f);
+        s.setTrigger(true);
+        o.addComponent<Counter>();
+    }
+    arena.engine.frame(kStep);
+    int steps = 0;
+    auto step = [&] {
+        if (++steps % 100 == 0)
+            for (Body* b : bodies) b->setVelocity(-b->velocity());
+        arena.physics.physicsStep(kStep);
+    };
+    for (int i = 0; i < 300; ++i) step();
+
+    Counter::notices = 0;
+    std::size_t contacts = 0;
+    const std::uint64_t before = bench::allocationCount();
+    for (auto _ : state) {
+        step();
+        contacts += arena.physics.contactCount();
+    }
+    const auto n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["allocs_per_step"] = static_cast<double>(bench::allocationCount() - before) / n;
+    state.counters["notices/step"] = static_cast<double>(Counter::notices) / n;
+    state.counters["pairs/step"] = static_cast<double>(contacts) / n;
+}
+
+BENCHMARK(BM_FixedStepGameLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---- switching one collider off and on ----
+
+// A bullet that hits switches its trigger off, a fighter that dies its capsule: this must cost
+// what the collider itself touches, not what the rest of the world touches. `N` far-apart pairs
+// (a moving probe on a still target) hold the world's contacts; the switched bullet touches two
+// fighters of its own. The step that gives it back its contacts runs outside the timing.
+void BM_ColliderOffAndOn(benchmark::State& state) {
+    const int pairs = static_cast<int>(state.range(0));
+    Arena arena(pairs, 36.0f);
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(pairs))));
+    for (int i = 0; i < pairs; ++i) {
+        const glm::vec3 at{6.0f * static_cast<float>(i % side), 0.0f, 6.0f * static_cast<float>(i / side)};
+        SceneObject& target = arena.place("Target");
+        target.transform().setPosition(at);
+        target.addComponent<SphereCollider>();
+        SceneObject& probe = arena.place("Probe");
+        probe.transform().setPosition(at + glm::vec3(0.5f, 0.0f, 0.0f));
+        probe.addComponent<Body>();
+        probe.addComponent<SphereCollider>().setTrigger(true);
+    }
+    for (float x : {-10.0f, -10.8f}) {
+        SceneObject& f = arena.place("Fighter");
+        f.transform().setPosition({x, 0.0f, -10.0f});
+        f.addComponent<CapsuleCollider>().setCentre({0, 1, 0});
+        f.addComponent<Counter>();
+    }
+    SceneObject& shot = arena.place("Bullet");
+    shot.transform().setPosition({-10.4f, 1.0f, -10.0f});
+    shot.addComponent<Body>();
+    auto& trigger = shot.addComponent<SphereCollider>();
+    trigger.setRadius(0.1f);
+    trigger.setTrigger(true);
+    arena.engine.frame(kStep);
+    arena.physics.physicsStep(kStep);
+
+    Counter::notices = 0;
+    AllocationWindow window;
+    for (auto _ : state) {
+        arena.physics.physicsStep(kStep);
+        const auto start = std::chrono::steady_clock::now();
+        trigger.setEnabled(false);
+        trigger.setEnabled(true);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        window.mark();
+    }
+    window.report(state);
+    state.counters["contacts"] = static_cast<double>(pairs + 2);
+    // Two enters in the step and two exits at the switch: 4 when the bullet really had its hits.
+    state.counters["notices/iter"] =
+        static_cast<double>(Counter::notices) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+}
+
+BENCHMARK(BM_ColliderOffAndOn)->Arg(100)->Arg(10000)->UseManualTime()->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -51,6 +51,7 @@ glm::vec3 partingDirection(std::uint64_t lowId, std::uint64_t highId) {
 Physics::Physics(float cellSize) : grid_(std::isfinite(cellSize) && cellSize > 0.0f ? cellSize : kDefaultCellSize) {
     if (!(std::isfinite(cellSize) && cellSize > 0.0f))
         log::warn("Physics: cell size {} is not a positive number; using {}", cellSize, kDefaultCellSize);
+    std::fill(std::begin(touches_), std::end(touches_), Layers::kAll);
     assert(!currentWorld && "one physics world at a time");
     currentWorld = this;
 }
@@ -65,6 +66,25 @@ Physics::~Physics() {
 }
 
 Physics* Physics::current() { return currentWorld; }
+
+void Physics::setLayersTouch(int a, int b, bool touch) {
+    if (a < 0 || a >= Layers::kCount || b < 0 || b >= Layers::kCount) {
+        log::warn("Physics: cannot say whether layers {} and {} touch: layers are 0..{}", a, b, Layers::kCount - 1);
+        return;
+    }
+    const auto set = [touch](std::uint32_t& mask, int layer) {
+        if (touch) mask |= 1u << layer;
+        else mask &= ~(1u << layer);
+    };
+    set(touches_[a], b);
+    set(touches_[b], a);
+}
+
+bool Physics::layersTouch(int a, int b) const {
+    return a >= 0 && a < Layers::kCount && Layers::inMask(b, touches_[a]);
+}
+
+std::size_t Physics::contactCount() const { return contacts_.size(); }
 
 // ---- membership ----
 
@@ -215,6 +235,9 @@ void Physics::refresh(Proxy& p) {
     p.badLogged = false;
     p.outside = false;
     p.trigger = c.isTrigger();
+    const int layer = c.object().layer();
+    p.filter = layer >= 0 && layer < Layers::kCount ? SpatialGrid::Filter{1u << layer, touches_[layer]}
+                                                    : SpatialGrid::Filter{0, 0};
     p.shape = s;
     p.reach = s;
     if (p.body && p.trigger && s.a == s.b) {
@@ -255,7 +278,7 @@ void Physics::rebuildGrid() {
     grid_.clear();
     for (std::uint32_t slot = 0; slot < proxies_.size(); ++slot) {
         const Proxy& p = proxies_[slot];
-        if (p.collider && !p.outside) grid_.insert(slot, p.bounds);
+        if (p.collider && !p.outside) grid_.insert(slot, p.bounds, p.filter);
     }
     grid_.build();
     for (std::uint32_t slot : recent_) proxies_[slot].inRecent = false;

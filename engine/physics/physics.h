@@ -16,7 +16,7 @@
 // Trigger contacts. Two colliders are in contact while they overlap (touching counts), at
 // least one of them is a trigger, at least one belongs to a body, and they do not belong to
 // the same body. A collider belongs to the nearest enabled Body on its object or a parent.
-// Two solids never report anything. A trigger sphere whose body moved farther than its radius
+// Two solids never report anything. The layers of the two objects must touch (below). A trigger sphere whose body moved farther than its radius
 // in the step touches everything along its path, so a fast bullet cannot skip over a fighter
 // between two steps; it enters in that step and leaves in the next.
 //
@@ -36,6 +36,13 @@
 //   A destroyed object's colliders drop out of queries and new contacts at once; their
 //   contacts end, with exits to the other side, when the destroy steps run at the end of the
 //   frame. A pair that loses the body it needed (the body disabled) ends in the next step.
+//
+// Layers that touch. The world keeps which pairs of layers can touch; at first every layer
+// touches every layer. Colliders on layers that do not touch neither report contacts nor push
+// each other apart, and such pairs are turned away by the broad phase before any shape is
+// looked at, so a crowd of bullets costs nothing among itself. A change counts from the next
+// step (contacts it forbids end there, with exits). An object on a layer outside 0..31
+// touches nothing. Queries do not use this table: they filter by their own layer masks.
 //
 // Queries see colliders where they stood after the last fixed step, except that one enabled or
 // given a new centre or size since then is seen where it is at the query. They skip disabled
@@ -76,6 +83,14 @@ public:
 
     void physicsStep(float dt) override;
 
+    // Lets colliders on layers `a` and `b` touch, or not (both ways; a == b is the layer with
+    // itself). A layer outside 0..31 is refused with a log line.
+    void setLayersTouch(int a, int b, bool touch);
+    bool layersTouch(int a, int b) const;
+
+    // Trigger contacts as the last step left them, less those ended since.
+    std::size_t contactCount() const;
+
     // Colliders on `layerMask` overlapping the sphere, triggers only if `includeTriggers`, in
     // order of collider id. Nothing when there is no world or the sphere is not finite.
     static std::vector<Collider*> overlapSphere(const glm::vec3& centre, float radius,
@@ -96,6 +111,7 @@ private:
         CapsuleShape shape;            // where the last refresh found it
         CapsuleShape reach;            // shape, or the path it swept in this step
         Aabb bounds;                   // of reach, slightly widened
+        SpatialGrid::Filter filter;    // its layer and the layers that layer touches
         Body* body = nullptr;
         // Ids of the objects from the collider's up to the body's (or the root): the body
         // found is still right while this chain is unchanged and no body came or went in it.
@@ -146,6 +162,7 @@ private:
     std::size_t query(const glm::vec3& centre, float radius, std::uint32_t layerMask, bool includeTriggers);
 
     SpatialGrid grid_;
+    std::uint32_t touches_[Layers::kCount];  // per layer, the mask of the layers it touches
     std::vector<Proxy> proxies_;
     std::vector<std::uint32_t> freeProxies_;
     std::vector<std::uint32_t> recent_;  // proxies enabled or changed since the grid was built

@@ -21,19 +21,21 @@ SpatialGrid::Range SpatialGrid::range(const Aabb& box) const {
 void SpatialGrid::clear() {
     inserted_.clear();
     insertedItems_.clear();
+    insertedFilters_.clear();
     pending_.clear();
     large_.clear();
 }
 
-void SpatialGrid::insert(std::uint32_t item, const Aabb& box) {
+void SpatialGrid::insert(std::uint32_t item, const Aabb& box, const Filter& filter) {
     const Range r = range(box);
     if (r.cells() > kMaxCellsPerItem) {
-        large_.push_back({item, r.lo, box});
+        large_.push_back({item, r.lo, box, filter});
         return;
     }
     const auto index = static_cast<std::uint32_t>(inserted_.size());
     inserted_.push_back(box);
     insertedItems_.push_back(item);
+    insertedFilters_.push_back(filter);
     for (std::int32_t z = r.lo.z; z <= r.hi.z; ++z)
         for (std::int32_t y = r.lo.y; y <= r.hi.y; ++y)
             for (std::int32_t x = r.lo.x; x <= r.hi.x; ++x) {
@@ -54,7 +56,8 @@ void SpatialGrid::build() {
     cursor_.assign(starts_.begin(), starts_.end() - 1);
     entries_.resize(pending_.size());
     for (const Pending& p : pending_)
-        entries_[cursor_[p.hash & mask_]++] = {insertedItems_[p.inserted], p.cell, inserted_[p.inserted]};
+        entries_[cursor_[p.hash & mask_]++] = {insertedItems_[p.inserted], p.cell, inserted_[p.inserted],
+                                               insertedFilters_[p.inserted]};
 }
 
 }  // namespace engine

@@ -8,6 +8,11 @@
 // Each pair of items, and each item a query meets, is reported once: at the cell holding the
 // lowest corner of the overlap of the two boxes (which both cover). Items whose box meets are
 // reported; the caller tests the exact shapes. A search costs what is near it, not what exists.
+//
+// Pairs are filtered before their boxes are compared: each item has category bits and the bits
+// it pairs with, and two items pair only when each takes the other's category. So kinds of
+// things that never meet (two bullets) cost one AND per neighbour and nothing after it.
+// Searches see every item whatever its filter; they filter by their own masks.
 
 #include <algorithm>
 #include <cstdint>
@@ -29,9 +34,18 @@ public:
 
     float cellSize() const { return cellSize_; }
 
+    // Which items pair with which: see above.
+    struct Filter {
+        std::uint32_t category = 0xFFFFFFFFu;
+        std::uint32_t pairsWith = 0xFFFFFFFFu;
+        static bool accept(const Filter& x, const Filter& y) {
+            return ((x.pairsWith & y.category) != 0) & ((y.pairsWith & x.category) != 0);
+        }
+    };
+
     // A rebuild: clear, insert every item (boxes must be finite), build.
     void clear();
-    void insert(std::uint32_t item, const Aabb& box);
+    void insert(std::uint32_t item, const Aabb& box, const Filter& filter);
     void build();
 
     // visit(item) for every item whose box meets `box`.
@@ -39,7 +53,7 @@ public:
     void query(const Aabb& box, Visit&& visit) const {
         for (const Entry& e : large_)
             if (meet(e.box, box)) visit(e.item);
-        queryCells(box, visit);
+        queryCells(box, [&](const Entry& e) { visit(e.item); });
     }
 
     // visit(a, b) once for every two items whose boxes meet.
@@ -51,15 +65,20 @@ public:
                 const Entry& x = entries_[i];
                 for (std::uint32_t j = i + 1; j < end; ++j) {
                     const Entry& y = entries_[j];
-                    if (x.cell == y.cell && meet(x.box, y.box) && isHome(x, y.box)) visit(x.item, y.item);
+                    if (x.cell == y.cell && Filter::accept(x.filter, y.filter) && meet(x.box, y.box) &&
+                        isHome(x, y.box))
+                        visit(x.item, y.item);
                 }
             }
         }
         for (std::size_t i = 0; i < large_.size(); ++i) {
             const Entry& l = large_[i];
             for (std::size_t j = i + 1; j < large_.size(); ++j)
-                if (meet(l.box, large_[j].box)) visit(l.item, large_[j].item);
-            queryCells(l.box, [&](std::uint32_t item) { visit(l.item, item); });
+                if (Filter::accept(l.filter, large_[j].filter) && meet(l.box, large_[j].box))
+                    visit(l.item, large_[j].item);
+            queryCells(l.box, [&](const Entry& e) {
+                if (Filter::accept(l.filter, e.filter)) visit(l.item, e.item);
+            });
         }
     }
 
@@ -84,6 +103,7 @@ private:
         std::uint32_t item;
         Cell cell;
         Aabb box;
+        Filter filter;
     };
     struct Pending {
         std::uint32_t hash;
@@ -106,14 +126,14 @@ private:
     }
     Range range(const Aabb& box) const;
 
-    // The items in cells (not the large ones) whose box meets `box`, each once.
+    // The entries in cells (not the large ones) whose box meets `box`, each item once.
     template <class Visit>
     void queryCells(const Aabb& box, Visit&& visit) const {
         const Range r = range(box);
         if (r.cells() > static_cast<std::int64_t>(entries_.size())) {
             // More cells than entries: every entry once beats looking into every cell.
             for (const Entry& e : entries_)
-                if (meet(e.box, box) && isHome(e, box)) visit(e.item);
+                if (meet(e.box, box) && isHome(e, box)) visit(e);
             return;
         }
         for (std::int32_t z = r.lo.z; z <= r.hi.z; ++z)
@@ -123,7 +143,7 @@ private:
                     const std::uint32_t b = hash(c) & mask_;
                     for (std::uint32_t i = starts_[b]; i < starts_[b + 1]; ++i) {
                         const Entry& e = entries_[i];
-                        if (e.cell == c && meet(e.box, box) && isHome(e, box)) visit(e.item);
+                        if (e.cell == c && meet(e.box, box) && isHome(e, box)) visit(e);
                     }
                 }
     }
@@ -144,6 +164,7 @@ private:
     std::uint32_t mask_ = 0;
     std::vector<Aabb> inserted_;
     std::vector<std::uint32_t> insertedItems_;
+    std::vector<Filter> insertedFilters_;
     std::vector<Pending> pending_;       // one per cell an inserted item covers
     std::vector<std::uint32_t> starts_;  // bucket b holds entries_[starts_[b] .. starts_[b + 1])
     std::vector<std::uint32_t> cursor_;
