@@ -404,6 +404,7 @@ void BM_ColliderOffAndOn(benchmark::State& state) {
         static_cast<double>(Counter::notices) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
 
-BENCHMARK(BM_ColliderOffAndOn)->Arg(100)->Arg(10000)->UseManualTime()->Unit(benchmark::kNanosecond);
+// A fixed count: the untimed step of the large world costs a thousand times the switch.
+BENCHMARK(BM_ColliderOffAndOn)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(2000)->Unit(benchmark::kNanosecond);
 
 }  // namespace

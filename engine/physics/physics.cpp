@@ -84,7 +84,7 @@ bool Physics::layersTouch(int a, int b) const {
     return a >= 0 && a < Layers::kCount && Layers::inMask(b, touches_[a]);
 }
 
-std::size_t Physics::contactCount() const { return contacts_.size(); }
+std::size_t Physics::contactCount() const { return contacts_.size() - endedContacts_; }
 
 // ---- membership ----
 
@@ -116,20 +116,14 @@ void Physics::touch(Collider& c) {
 
 void Physics::remove(Collider& c, bool notify) {
     const std::uint32_t slot = c.proxy_;
-    if (proxies_[slot].contacts > 0) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < contacts_.size(); ++i) {
-            const Contact k = contacts_[i];
-            if (k.low != &c && k.high != &c) {
-                contacts_[kept++] = k;
-                continue;
-            }
-            Collider* other = k.low == &c ? k.high : k.low;
-            --proxies_[other->proxy_].contacts;
-            // A contact whose enter has not gone out yet ends unheard, so every exit has its enter.
-            if (notify && k.announced) notices_.push_back({k.lowId, k.highId, k.low, k.high, false});
-        }
-        contacts_.resize(kept);
+    const Proxy& p = proxies_[slot];
+    for (std::uint32_t i = p.firstContact; i < p.firstContact + p.contactCount; ++i) {
+        Contact& k = contacts_[contactLinks_[i]];
+        if (k.ended) continue;  // the other side left first
+        k.ended = true;
+        ++endedContacts_;
+        // A contact whose enter has not gone out yet ends unheard, so every exit has its enter.
+        if (notify && k.announced) notices_.push_back({k.lowId, k.highId, k.low, k.high, false});
     }
     // A slot still listed as recent stays so, for whoever takes it next.
     const bool inRecent = proxies_[slot].inRecent;
@@ -372,15 +366,20 @@ void Physics::mergeContacts() {
     auto before = [](const Contact& x, const Contact& y) {
         return x.lowId != y.lowId ? x.lowId < y.lowId : x.highId < y.highId;
     };
-    auto ended = [&](const Contact& k) {
+    auto lost = [&](const Contact& k) {
         // A destroyed object's contacts last until its destroy steps take its colliders out.
         if (k.low->object().isDestroyed() || k.high->object().isDestroyed()) merged_.push_back(k);
         else notices_.push_back({k.lowId, k.highId, k.low, k.high, false});
     };
     std::size_t i = 0, j = 0;
     while (i < contacts_.size() || j < found_.size()) {
+        // An ended contact found again is a new one: it is heard entering again.
+        if (i < contacts_.size() && contacts_[i].ended) {
+            ++i;
+            continue;
+        }
         if (j == found_.size() || (i < contacts_.size() && before(contacts_[i], found_[j]))) {
-            ended(contacts_[i++]);
+            lost(contacts_[i++]);
         } else if (i == contacts_.size() || before(found_[j], contacts_[i])) {
             merged_.push_back(found_[j++]);
         } else {
@@ -389,11 +388,31 @@ void Physics::mergeContacts() {
         }
     }
     contacts_.swap(merged_);
-    for (Proxy& p : proxies_) p.contacts = 0;
-    for (const Contact& k : contacts_) {
-        ++proxies_[k.low->proxy_].contacts;
-        ++proxies_[k.high->proxy_].contacts;
+    endedContacts_ = 0;
+    linkContacts();
+    for (const Contact& k : contacts_)
         if (!k.announced) notices_.push_back({k.lowId, k.highId, k.low, k.high, true});
+}
+
+void Physics::linkContacts() {
+    // A counting sort by proxy: going through contacts_ in order keeps each list in pair order.
+    for (Proxy& p : proxies_) p.contactCount = 0;
+    for (const Contact& k : contacts_) {
+        ++proxies_[k.low->proxy_].contactCount;
+        ++proxies_[k.high->proxy_].contactCount;
+    }
+    std::uint32_t first = 0;
+    for (Proxy& p : proxies_) {
+        p.firstContact = first;
+        first += p.contactCount;
+        p.contactCount = 0;
+    }
+    contactLinks_.resize(first);
+    for (std::uint32_t i = 0; i < contacts_.size(); ++i) {
+        for (Collider* c : {contacts_[i].low, contacts_[i].high}) {
+            Proxy& p = proxies_[c->proxy_];
+            contactLinks_[p.firstContact + p.contactCount++] = i;
+        }
     }
 }
 
@@ -438,7 +457,7 @@ Physics::Contact* Physics::findContact(std::uint64_t lowId, std::uint64_t highId
                                [](const Contact& k, const std::pair<std::uint64_t, std::uint64_t>& key) {
                                    return k.lowId != key.first ? k.lowId < key.first : k.highId < key.second;
                                });
-    return it != contacts_.end() && it->lowId == lowId && it->highId == highId ? &*it : nullptr;
+    return it != contacts_.end() && it->lowId == lowId && it->highId == highId && !it->ended ? &*it : nullptr;
 }
 
 // ---- queries ----

@@ -33,6 +33,8 @@
 //   happens inside a notice, these exits follow the notices already queued, and a contact of
 //   the leaver whose enter was still queued ends unheard on both sides: a bullet that switches
 //   itself off at its first hit is never heard of by a second fighter it touched in that step.
+//   Every collider keeps the list of its own contacts, so switching it off (a bullet at each
+//   hit, a fighter at each death) costs what it touches, not what the whole world touches.
 //   A destroyed object's colliders drop out of queries and new contacts at once; their
 //   contacts end, with exits to the other side, when the destroy steps run at the end of the
 //   frame. A pair that loses the body it needed (the body disabled) ends in the next step.
@@ -122,13 +124,19 @@ private:
         bool stale = false;            // enabled or changed since its last refresh
         bool inRecent = false;         // listed in recent_, so searches take it from there
         bool badLogged = false;
-        std::uint32_t contacts = 0;
+        // Its contacts: contactLinks_[firstContact .. firstContact + contactCount) index
+        // contacts_, in pair order. Switching it off so touches its own contacts only.
+        std::uint32_t firstContact = 0;
+        std::uint32_t contactCount = 0;
     };
     struct Contact {
         std::uint64_t lowId, highId;  // lowId < highId
         Collider* low;
         Collider* high;
         bool announced;               // its enter notice has gone out
+        // One side left: the contact is over but keeps its place (so the lists of the other
+        // side stay right) until the next step drops it. Its colliders may be gone.
+        bool ended = false;
     };
     struct Notice {
         std::uint64_t lowId, highId;
@@ -152,6 +160,7 @@ private:
     void findPairs();   // trigger contacts into found_, and pushes for overlapping solids
     void pushApart();   // moves the pushed bodies
     void mergeContacts();
+    void linkContacts();  // every proxy's list of its contacts, after contacts_ changed
     void dispatch();
     void deliver(Collider& self, Collider& other, bool enter);
     Contact* findContact(std::uint64_t lowId, std::uint64_t highId);
@@ -169,6 +178,8 @@ private:
     std::vector<Body*> bodies_;          // null: a free slot
     std::vector<std::uint32_t> freeBodies_;
     std::vector<Contact> contacts_;      // sorted by (lowId, highId)
+    std::vector<std::uint32_t> contactLinks_;
+    std::size_t endedContacts_ = 0;
     std::vector<Contact> found_;
     std::vector<Contact> merged_;
     std::vector<Notice> notices_;
