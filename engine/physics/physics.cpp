@@ -407,6 +407,8 @@ void Physics::linkContacts() {
         first += p.contactCount;
         p.contactCount = 0;
     }
+    // Grown with the contact table, not on its own, so a new high of contacts costs one growth.
+    if (contactLinks_.capacity() < 2 * contacts_.capacity()) contactLinks_.reserve(2 * contacts_.capacity());
     contactLinks_.resize(first);
     for (std::uint32_t i = 0; i < contacts_.size(); ++i) {
         for (Collider* c : {contacts_[i].low, contacts_[i].high}) {
