@@ -15,10 +15,11 @@
 //
 // Trigger contacts. Two colliders are in contact while they overlap (touching counts), at
 // least one of them is a trigger, at least one belongs to a body, and they do not belong to
-// the same body. A collider belongs to the nearest enabled Body on its object or a parent.
-// Two solids never report anything. The layers of the two objects must touch (below). A trigger sphere whose body moved farther than its radius
-// in the step touches everything along its path, so a fast bullet cannot skip over a fighter
-// between two steps; it enters in that step and leaves in the next.
+// the same body, and their objects' layers touch (below). A collider belongs to the nearest
+// enabled Body on its object or a parent. Two solids never report anything. A trigger sphere
+// whose body moved farther than its radius in the step touches everything along its path, so
+// a fast bullet cannot skip over a fighter between two steps; it enters in that step and
+// leaves in the next.
 //
 // Notices. When a contact begins, onTriggerEnter(other) goes to each active and enabled
 // component of the collider's own object, then of its body's object when that is another one
@@ -125,7 +126,7 @@ private:
         bool inRecent = false;         // listed in recent_, so searches take it from there
         bool badLogged = false;
         // Its contacts: contactLinks_[firstContact .. firstContact + contactCount) index
-        // contacts_, in pair order. Switching it off so touches its own contacts only.
+        // contacts_, in pair order: switching it off walks these and nothing else.
         std::uint32_t firstContact = 0;
         std::uint32_t contactCount = 0;
     };

@@ -85,6 +85,27 @@ TEST_F(PhysicsLayerTest, ForbiddingAPairEndsItsContactsInTheNextStepAndAllowingI
     EXPECT_THAT(take(), ElementsAre("Probe enter Target", "Target enter Probe"));
 }
 
+// A zone wider than the grid keeps its cells for is searched apart from the rest; the table
+// holds there too, against small colliders and against another wide zone.
+TEST_F(PhysicsLayerTest, WideZonesObeyTheTableToo) {
+    physics.setLayersTouch(kShots, kFighters, false);
+    for (const char* name : {"Zone", "OtherZone"}) {
+        SceneObject& zone = at(name, {0, 0, 0});
+        zone.setLayer(name == std::string("Zone") ? kShots : kFighters);
+        zone.addComponent<Body>();
+        auto& s = zone.addComponent<SphereCollider>();
+        s.setRadius(30.0f);
+        s.setTrigger(true);
+        listen(zone);
+    }
+    SceneObject& skipped = at("Skipped", {10, 0, 0});
+    skipped.setLayer(kFighters);
+    skipped.addComponent<SphereCollider>();
+    at("Seen", {-10, 0, 0}).addComponent<SphereCollider>();
+    step();
+    EXPECT_THAT(take(), ElementsAre("Zone enter Seen", "OtherZone enter Skipped", "OtherZone enter Seen"));
+}
+
 TEST_F(PhysicsLayerTest, SolidsOnLayersThatDoNotTouchPassThroughEachOther) {
     physics.setLayersTouch(kFighters, kFighters, false);
     SceneObject& a = fighter("A", {0, 0, 0});
