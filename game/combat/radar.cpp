@@ -12,6 +12,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "game/combat/i_attackable.h"
 #include "game/combat/tags.h"
+#include "game/core/game_layers.h"
 
 namespace {
 constexpr float kAwayBelow = 20.0f;  // how far a dead fighter's radar is moved down
@@ -20,6 +21,8 @@ constexpr std::size_t kFirstQuerySize = 64;
 
 Radar* Radar::Spawn(engine::SceneObject& parent, IAttackable* attachedAgent, int team, float radius) {
     engine::SceneObject& o = parent.createChild("Radar");
+    // On the radars' layer, which meets only hit capsules: a crowd of radars never meets itself.
+    o.setLayer(engine::Layers::nameToLayer(GameLayers::Radar));
     engine::Transform& t = o.transform();
     t.setLocalPosition(glm::vec3(0.0f));
     t.setLocalScale(glm::vec3(1.0f));

@@ -11,6 +11,7 @@
 #include "game/combat/agent_stats.h"
 #include "game/combat/tags.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_layers.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace combattest {
@@ -26,9 +27,7 @@ public:
 
 class CombatTest : public physicstest::PhysicsTest {
 protected:
-    CombatTest() {
-        if (engine::Layers::nameToLayer(Tags::Attackable) < 0) engine::Layers::define(8, Tags::Attackable);
-    }
+    CombatTest() { GameLayers::define(physics); }
     ~CombatTest() override { EventManager::onPause.clear(); }
 
     Fighter& fighter(const std::string& name, Team team, glm::vec3 at, float hp = 10.0f) {

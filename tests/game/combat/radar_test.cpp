@@ -19,6 +19,7 @@ class RadarTest : public combattest::CombatTest {};
 TEST_F(RadarTest, TheSphereListsOpponentsAsTheyComeAndSaysWhenTheLastLeaves) {
     Fighter& hero = fighter("Hero", Team::Player, {0, 0, 0});
     Radar& radar = *hero.Prepare_Radar(2.0f);
+    EXPECT_EQ(engine::Layers::layerToName(radar.object().layer()), GameLayers::Radar);
     std::vector<std::string> heard;
     auto onEnter = [&](IAttackable* a) { heard.push_back("enter " + dynamic_cast<Agent*>(a)->object().name()); };
     auto onEmpty = [&] { heard.push_back("empty"); };
