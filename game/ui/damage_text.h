@@ -1,0 +1,52 @@
+#pragma once
+// DamageText: the number that rises from a hit fighter and fades: red on a squad member,
+// yellow on an enemy. Copies come from one pool of 50 under the DamageTextPanel, made with the
+// first number of a level from the "DamageText" template and refilled when all are in flight;
+// each shows for 0.3 s, fades within a third of a second more and goes back to the pool.
+
+#include <memory>
+#include <string_view>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+#include "game/toolkit/pool_prefab.h"
+
+namespace engine {
+class Label;
+class RectTransform;
+}  // namespace engine
+
+class DamageText : public engine::Component {
+public:
+    static constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr glm::vec4 kYellow{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
+
+    // Shows `text` in `color` where the main camera sees the world point `pos`, drifting up
+    // 2 per cent of its height and up to 5 per cent of its width sideways over half a second.
+    static void Activate(const glm::vec3& pos, std::string_view text, glm::vec4 color);
+    // The T of a free pooled copy, the pool made first when there is none; nullptr without a
+    // panel or a template to make it from.
+    template <class T>
+    static T* GetFromPool() {
+        engine::SceneObject* copy = freeCopy();
+        return copy ? copy->getComponent<T>() : nullptr;
+    }
+
+    engine::Label* label() const { return tMP_Text; }
+
+protected:
+    void onCreate() override;
+    void onDestroy() override;
+
+private:
+    static engine::SceneObject* freeCopy();
+    engine::Routine LerpAlpha();
+
+    inline static std::unique_ptr<PoolPrefab> poolPrefab;
+    engine::RectTransform* rectT = nullptr;
+    engine::Label* tMP_Text = nullptr;
+};

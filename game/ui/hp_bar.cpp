@@ -1,0 +1,48 @@
+#include "game/ui/hp_bar.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/world_anchor.h"
+#include "game/combat/agent.h"
+#include "game/toolkit/nimbo_engine.h"
+
+namespace {
+constexpr float kGlideRate = 10.0f;    // share of the remaining distance closed per second
+constexpr float kGoneAfter = 1.0f;     // seconds after the fighter's death
+}  // namespace
+
+void HPBar::Prepare(Agent* agent, glm::vec4 color, bool track, float scale) {
+    recT = object().getComponent<engine::RectTransform>();
+    transform().setLocalScale(glm::vec3(scale));
+    agent_ = agent;
+    continuesTrack = track;
+    agent->onHpRatioChanged.add<&HPBar::onHpRatioChanged>(this);
+    agent->onDie.add<&HPBar::onDie>(this);
+    if (fillImage) {
+        fillImage->setFillAmount(1.0f);
+        fillImage->color = color;
+    }
+    // The glide over the fighter: its root projected each late frame, after everything moved.
+    anchor_ = object().getComponent<engine::WorldAnchor>();
+    if (!anchor_) anchor_ = &object().addComponent<engine::WorldAnchor>();
+    anchor_->target = agent->object();
+    anchor_->followRate = kGlideRate;
+}
+
+void HPBar::onHpRatioChanged(float ratio) {
+    if (fillImage) fillImage->setFillAmount(std::max(ratio, 0.0f));
+}
+
+void HPBar::onDie() {
+    if (fillImage) fillImage->setFillAmount(0.0f);
+    if (Agent* agent = agent_.get()) {
+        agent->onHpRatioChanged.remove<&HPBar::onHpRatioChanged>(this);
+        agent->onDie.remove<&HPBar::onDie>(this);
+    }
+    engine::SceneObject& bar = object();
+    NimboEngine::Delay(kGoneAfter, NimboEngine::Action(bar, [&bar] { bar.destroy(); }));
+}

@@ -1,0 +1,35 @@
+#pragma once
+// HPBar: a fighter's floating health bar. It glides after its fighter on screen (closing ten
+// times its remaining distance per second), shows the hit-point ratio in its fill, and goes a
+// second after the fighter dies, when the body disappears too.
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class Image;
+class RectTransform;
+class WorldAnchor;
+}  // namespace engine
+class Agent;
+
+class HPBar : public engine::Component {
+public:
+    engine::Image* fillImage = nullptr;  // authored: its fill amount shows the ratio
+    bool continuesTrack = false;         // given by the panel; nothing reads it
+
+    // Follows `agent`, in `color`, at `scale`.
+    void Prepare(Agent* agent, glm::vec4 color, bool continuesTrack, float scale);
+
+    void onHpRatioChanged(float ratio);
+    void onDie();
+
+    Agent* agent() const { return agent_.get(); }
+
+private:
+    engine::Ref<Agent> agent_;
+    engine::RectTransform* recT = nullptr;
+    engine::WorldAnchor* anchor_ = nullptr;
+};

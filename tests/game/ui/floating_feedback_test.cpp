@@ -1,0 +1,162 @@
+// The feedback that follows fighters on screen: health bars over the squad and the boss, and
+// damage numbers that rise from hits and fade.
+
+#include <memory>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/assets/template.h"
+#include "engine/core/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "game/combat/agent_stats.h"
+#include "game/combat/boss.h"
+#include "game/core/event_manager.h"
+#include "game/squad/squad.h"
+#include "game/ui/damage_text.h"
+#include "game/ui/damage_text_panel.h"
+#include "game/ui/hp_bar.h"
+#include "game/ui/hp_panel.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+class FloatingFeedbackTest : public testsupport::EngineTest {
+protected:
+    FloatingFeedbackTest() {
+        // Screen pixels straight from the world's x and y: the bar's target is easy to tell.
+        canvasObject.addComponent<engine::Canvas>().worldToScreen = [](const glm::vec3& p) {
+            return std::optional<glm::vec3>(p);
+        };
+        engine::Templates::add("FloatingFeedbackTest/HPBar", [](engine::SceneObject& root) {
+            root.addComponent<engine::RectTransform>().sizeDelta = {100, 10};
+            engine::SceneObject& fill = root.createChild("Fill");
+            fill.addComponent<engine::RectTransform>();
+            root.addComponent<HPBar>().fillImage = &fill.addComponent<engine::Image>();
+        });
+        engine::Templates::add("DamageText", [](engine::SceneObject& root) {
+            root.addComponent<engine::RectTransform>().sizeDelta = {80, 40};
+            engine::SceneObject& text = root.createChild("Text");
+            text.addComponent<engine::RectTransform>();
+            text.addComponent<engine::Label>();
+            root.addComponent<DamageText>();
+        });
+        engine::SceneObject& bars = scene().create("HPPanel", &canvasObject);
+        bars.addComponent<engine::RectTransform>();
+        bars.addComponent<HPPanel>().hpBarPrefab = engine::Templates::find("FloatingFeedbackTest/HPBar");
+        engine::SceneObject& numbers = scene().create("DamageTextPanel", &canvasObject);
+        numbers.addComponent<engine::RectTransform>();
+        numbers.addComponent<DamageTextPanel>();
+    }
+    ~FloatingFeedbackTest() override {
+        EventManager::onHeroSpawned.clear();
+        EventManager::onBossSpawned.clear();
+        EventManager::onPause.clear();
+    }
+
+    template <class T>
+    T& fighter(Team team, glm::vec3 at) {
+        engine::SceneObject& o = make("Fighter");
+        o.transform().setPosition(at);
+        T& f = o.addComponent<T>();
+        stats.push_back(std::make_unique<AgentStats>());
+        f.Prepare(nullptr, stats.back().get(), team);
+        return f;
+    }
+    std::vector<HPBar*> bars() {
+        std::vector<HPBar*> out;
+        for (const auto& o : scene().objects())
+            if (HPBar* b = o->getComponent<HPBar>(); b && !o->isDestroyed()) out.push_back(b);
+        return out;
+    }
+    std::vector<DamageText*> numbersShown() {
+        std::vector<DamageText*> out;
+        for (const auto& o : scene().objects())
+            if (DamageText* d = o->getComponent<DamageText>(); d && o->activeSelf() && !o->isDestroyed()) out.push_back(d);
+        return out;
+    }
+
+    engine::SceneObject& canvasObject = make("Canvas");
+    std::vector<std::unique_ptr<AgentStats>> stats;
+};
+
+TEST_F(FloatingFeedbackTest, TheSquadGetsGreenBarsTheBossABigRedOneAndEachShowsItsFightersHealth) {
+    Squad& rifleman = fighter<Squad>(Team::Player, {200, 300, 0});
+    EventManager::Fire_onHeroSpawned(&rifleman);
+    Boss& boss = fighter<Boss>(Team::Enemy, {500, 900, 0});
+    EventManager::Fire_onBossSpawned(&boss);
+    const std::vector<HPBar*> made = bars();
+    ASSERT_EQ(made.size(), 2u);
+    HPBar& green = *made[0];
+    HPBar& red = *made[1];
+    EXPECT_EQ(green.fillImage->color, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(green.transform().localScale(), glm::vec3(1.0f));
+    EXPECT_FALSE(green.continuesTrack);
+    EXPECT_EQ(red.fillImage->color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(red.transform().localScale(), glm::vec3(2.0f));
+    EXPECT_TRUE(red.continuesTrack);
+
+    AttackDef hit;
+    hit.damage = 70.0f;
+    rifleman.GetDamage(hit);
+    EXPECT_FLOAT_EQ(green.fillImage->fillAmount(), 0.3f);
+    hit.damage = 500.0f;
+    boss.GetDamage(hit);
+    EXPECT_EQ(red.fillImage->fillAmount(), 0.0f) << "an overkill shows an empty bar";
+
+    // Gliding after its fighter: a tenth of the way per hundredth of a second, there soon after.
+    frames(64);
+    const glm::vec2 at = green.object().getComponent<engine::RectTransform>()->screenPosition();
+    EXPECT_NEAR(at.x, 200.0f, 0.5f);
+    EXPECT_NEAR(at.y, 300.0f, 0.5f);
+}
+
+TEST_F(FloatingFeedbackTest, ADeadFightersBarEmptiesAndGoesASecondLater) {
+    Squad& rifleman = fighter<Squad>(Team::Player, {200, 300, 0});
+    EventManager::Fire_onHeroSpawned(&rifleman);
+    const engine::Ref<engine::SceneObject> bar = bars().at(0)->object();
+    AttackDef hit;
+    hit.damage = 100.0f;
+    rifleman.GetDamage(hit);
+    EXPECT_EQ(bar->getComponent<HPBar>()->fillImage->fillAmount(), 0.0f);
+    frames(63);
+    EXPECT_TRUE(bar);
+    frames(2);
+    EXPECT_FALSE(bar);
+}
+
+TEST_F(FloatingFeedbackTest, ANumberRisesTwoPerCentDriftsAtMostFiveAndIsGoneInAboutTwoThirdsOfASecond) {
+    DamageText::Activate({1000, 500, 0}, "12", DamageText::kRed);
+    std::vector<DamageText*> shown = numbersShown();
+    ASSERT_EQ(shown.size(), 1u);
+    DamageText& number = *shown[0];
+    EXPECT_EQ(number.label()->text(), "12");
+    engine::RectTransform& rect = *number.object().getComponent<engine::RectTransform>();
+    EXPECT_EQ(rect.screenPosition(), glm::vec2(1000, 500));
+
+    frames(32);  // the drift's half second
+    EXPECT_NEAR(rect.screenPosition().y, 510.0f, 0.5f);
+    EXPECT_GE(rect.screenPosition().x, 950.0f);
+    EXPECT_LE(rect.screenPosition().x, 1050.0f);
+    // Full until the frame the 0.3 s ran out (the 20th), then 3 alpha a second less.
+    EXPECT_FLOAT_EQ(number.label()->color.a, 1.0f - 3.0f * 13.0f / 64.0f);
+    frames(9);  // 41/64 s: transparent
+    EXPECT_EQ(number.label()->color.a, 0.0f);
+    frames(1);  // and back in the pool
+    EXPECT_TRUE(numbersShown().empty());
+    EXPECT_EQ(number.label()->color.a, 0.0f);
+}
+
+TEST_F(FloatingFeedbackTest, FiftyNumbersFillThePoolAndTheFiftyFirstIsServedByARefill) {
+    for (int i = 0; i < 51; ++i) DamageText::Activate({100.0f + i, 500, 0}, "1", DamageText::kYellow);
+    EXPECT_EQ(numbersShown().size(), 51u);
+    int copies = 0;
+    for (const auto& o : scene().objects()) copies += o->getComponent<DamageText>() != nullptr;
+    EXPECT_EQ(copies, 100) << "one more fill of fifty";
+}
+
+}  // namespace
