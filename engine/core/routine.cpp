@@ -137,6 +137,9 @@ std::vector<Routines::Entry> Routines::takeList() {
 }
 
 void Routines::giveBack(std::vector<Entry> list) {
+    // A list that never held anything saves no allocation: kept, it would only stand in for
+    // one that did when the next taker needs room.
+    if (list.capacity() == 0) return;
     list.clear();
     spareLists_.push_back(std::move(list));
 }
@@ -144,8 +147,11 @@ void Routines::giveBack(std::vector<Entry> list) {
 void Routines::finish(std::uint32_t slot, bool completed) {
     // The waiters are taken out (the steps below may start routines into this slot) in
     // exchange for a spare list, so a routine that is joined again reuses its list's memory.
-    std::vector<Entry> waiters = takeList();
-    waiters.swap(states_[slot].waiters);
+    std::vector<Entry> waiters;
+    if (!states_[slot].waiters.empty()) {
+        waiters = takeList();
+        waiters.swap(states_[slot].waiters);
+    }
     std::coroutine_handle<> h = states_[slot].handle;
     unlink(slot);
     State& s = states_[slot];
