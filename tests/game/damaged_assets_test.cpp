@@ -20,6 +20,7 @@
 #include "game/progression/float_value.h"
 #include "game/progression/upgrade.h"
 #include "game/squad/squad_card.h"
+#include "tests/support/resource_root.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -72,9 +73,8 @@ std::vector<std::string> damagedCopies(const std::string& text) {
 
 TEST(DamagedAssets, EveryLoaderRefusesADamagedShippedFileWithOneMessageNamingIt) {
     const fs::path shipped = fs::path(RINGSQUAD_ASSETS_DIR) / "Resources";
-    const fs::path previousRoot = engine::Resources::root();
     testsupport::TempDir temp{"ringsquad-damaged"};
-    engine::Resources::setRoot(temp.path());
+    const testsupport::ScopedResourceRoot root(temp.path());
     int tried = 0;
     for (const Loader& loader : kLoaders) {
         if (!fs::is_directory(shipped / loader.folder)) continue;  // nothing of that kind shipped yet
@@ -100,7 +100,6 @@ TEST(DamagedAssets, EveryLoaderRefusesADamagedShippedFileWithOneMessageNamingIt)
     Upgrade::ForgetCatalogue();
     SquadCard::ForgetCatalogue();
     FloatValue::ForgetCatalogue();
-    engine::Resources::setRoot(previousRoot);
 }
 
 }  // namespace

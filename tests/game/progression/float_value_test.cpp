@@ -10,6 +10,7 @@
 
 #include "engine/assets/asset_error.h"
 #include "engine/assets/resources.h"
+#include "tests/support/resource_root.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -18,8 +19,7 @@ namespace {
 
 TEST(FloatValueTest, ValuesAreFoundByNameAndAMissingOneIsNamed) {
     testsupport::TempDir temp{"ringsquad-values"};
-    const fs::path previousRoot = engine::Resources::root();
-    engine::Resources::setRoot(temp.path());
+    const testsupport::ScopedResourceRoot root(temp.path());
     fs::create_directories(temp / "Values");
     for (const char* name : {"waveIncreaseSpeed", "expPerEnemy", "chapterEnemy"})
         std::ofstream(temp / "Values" / (std::string(name) + ".json")) << R"({"value": )" << std::string(name).size() << "}";
@@ -28,15 +28,9 @@ TEST(FloatValueTest, ValuesAreFoundByNameAndAMissingOneIsNamed) {
     EXPECT_EQ(FloatValue::Named("expPerEnemy").Value(), 11.0f);
     EXPECT_EQ(FloatValue::Named("waveIncreaseSpeed").Value(), 17.0f);
     EXPECT_EQ(&FloatValue::Named("chapterEnemy"), &FloatValue::Named("chapterEnemy"));
-    try {
-        FloatValue::Named("squadProviderTime");
-        ADD_FAILURE() << "found";
-    } catch (const engine::AssetError& e) {
-        EXPECT_THAT(e.what(), testing::HasSubstr(R"(Values: no value called "squadProviderTime" (expected squadProviderTime.json))"));
-    }
-
+    EXPECT_THAT(testsupport::assetError([] { FloatValue::Named("squadProviderTime"); }),
+                testing::HasSubstr(R"(Values: no value called "squadProviderTime" (expected squadProviderTime.json))"));
     FloatValue::ForgetCatalogue();
-    engine::Resources::setRoot(previousRoot);
 }
 
 }  // namespace

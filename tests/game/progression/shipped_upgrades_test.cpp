@@ -8,12 +8,12 @@
 
 #include "engine/assets/resources.h"
 #include "game/progression/upgrade.h"
+#include "tests/support/resource_root.h"
 
 namespace {
 
 TEST(ShippedUpgrades, EveryKindChangesAStatAndAnySquadHasThreeOffers) {
-    const std::filesystem::path previousRoot = engine::Resources::root();
-    engine::Resources::setRoot(std::filesystem::path(RINGSQUAD_ASSETS_DIR) / "Resources");
+    const testsupport::ScopedResourceRoot root(std::filesystem::path(RINGSQUAD_ASSETS_DIR) / "Resources");
     Upgrade::ForgetCatalogue();
     const std::vector<Upgrade*>& all = Upgrade::GetAll();
 
@@ -39,7 +39,6 @@ TEST(ShippedUpgrades, EveryKindChangesAStatAndAnySquadHasThreeOffers) {
         EXPECT_GE(offered, 3) << kSquadTypeNames.of(member);
     }
     Upgrade::ForgetCatalogue();
-    engine::Resources::setRoot(previousRoot);
 }
 
 }  // namespace

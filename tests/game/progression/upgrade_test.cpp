@@ -12,6 +12,7 @@
 
 #include "engine/assets/asset_error.h"
 #include "engine/assets/resources.h"
+#include "tests/support/resource_root.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -21,15 +22,10 @@ namespace {
 class UpgradeCatalogueTest : public testing::Test {
 protected:
     void SetUp() override {
-        previousRoot = engine::Resources::root();
-        engine::Resources::setRoot(temp.path());
         fs::create_directories(temp / "Upgrades");
         Upgrade::ForgetCatalogue();
     }
-    void TearDown() override {
-        Upgrade::ForgetCatalogue();
-        engine::Resources::setRoot(previousRoot);
-    }
+    void TearDown() override { Upgrade::ForgetCatalogue(); }
 
     fs::path write(const std::string& file, const std::string& type, const std::string& heroes = R"(["None"])") {
         const fs::path path = temp / "Upgrades" / file;
@@ -39,16 +35,11 @@ protected:
         return path;
     }
     static std::string loadError() {
-        try {
-            Upgrade::GetAll();
-        } catch (const engine::AssetError& e) {
-            return e.what();
-        }
-        return "(loaded)";
+        return testsupport::assetError([] { Upgrade::GetAll(); });
     }
 
     testsupport::TempDir temp{"ringsquad-upgrades"};
-    fs::path previousRoot;
+    testsupport::ScopedResourceRoot root{temp.path()};
 };
 
 TEST_F(UpgradeCatalogueTest, KindOrderKeepsDuplicatesAndTheLaterFileWinsTheKindsSlot) {

@@ -13,6 +13,7 @@
 #include "engine/assets/asset_error.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
+#include "tests/support/resource_root.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -26,15 +27,10 @@ class SquadCardTest : public testing::Test {
 protected:
     void SetUp() override {
         engine::Templates::add("SquadCardTest/Soldier", [](engine::SceneObject&) {});
-        previousRoot = engine::Resources::root();
-        engine::Resources::setRoot(temp.path());
         fs::create_directories(temp / "SquadCards");
         SquadCard::ForgetCatalogue();
     }
-    void TearDown() override {
-        SquadCard::ForgetCatalogue();
-        engine::Resources::setRoot(previousRoot);
-    }
+    void TearDown() override { SquadCard::ForgetCatalogue(); }
 
     // A good card of `type`, then `extra` fields: a later duplicate key wins, so they replace good values.
     fs::path write(const std::string& file, const std::string& type, const std::string& extra = "") {
@@ -45,16 +41,11 @@ protected:
         return path;
     }
     static std::string loadError() {
-        try {
-            SquadCard::GetAll();
-        } catch (const engine::AssetError& e) {
-            return e.what();
-        }
-        return "(loaded)";
+        return testsupport::assetError([] { SquadCard::GetAll(); });
     }
 
     testsupport::TempDir temp{"ringsquad-squadcards"};
-    fs::path previousRoot;
+    testsupport::ScopedResourceRoot root{temp.path()};
 };
 
 TEST_F(SquadCardTest, CardsComeOutByKindAndTheLaterCardOfAKindWinsItsSlot) {
