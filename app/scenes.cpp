@@ -29,6 +29,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/progression/upgrade_manager.h"
+#include "game/ui/damage_text.h"
 #include "game/core/intro_scene_manager.h"
 #include "game/core/scene_index.h"
 #include "game/toolkit/nimbo_joystick.h"
@@ -213,6 +214,7 @@ constexpr std::array kDebugScenes{DebugScene{"joystick", "Joystick", 100, buildJ
 }  // namespace
 
 void registerScenes(engine::SceneManager& scenes, const engine::ClipLibrary& clips) {
+    DamageText::RegisterTemplate();
     scenes.add(static_cast<int>(SceneIndex::Intro), "Intro", buildIntro);
     scenes.add(static_cast<int>(SceneIndex::Transition), "Transition", buildTransition);
     scenes.add(static_cast<int>(SceneIndex::Game), "Game", buildGame);

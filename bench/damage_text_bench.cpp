@@ -6,11 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
-#include "engine/assets/template.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/ui/damage_text.h"
 #include "game/ui/damage_text_panel.h"
@@ -25,13 +23,7 @@ void BM_ShowDamageNumber(benchmark::State& state) {
     engine::SceneObject& panel = scene.create("DamageTextPanel", &canvas);
     panel.addComponent<engine::RectTransform>();
     panel.addComponent<DamageTextPanel>();
-    engine::Templates::add("DamageText", [](engine::SceneObject& root) {
-        root.addComponent<engine::RectTransform>().sizeDelta = {80, 40};
-        engine::SceneObject& text = root.createChild("Text");
-        text.addComponent<engine::RectTransform>();
-        text.addComponent<engine::Label>();
-        root.addComponent<DamageText>();
-    });
+    DamageText::RegisterTemplate();
     // Ten numbers a frame, each gone after 42 frames: about 420 in flight, so the pool has
     // grown to its working size before the timing starts.
     const auto hitsAndFrame = [&] {

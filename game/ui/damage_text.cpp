@@ -14,7 +14,6 @@
 #include "game/ui/damage_text_panel.h"
 
 namespace {
-constexpr const char* kTemplate = "DamageText";
 constexpr int kPoolSize = 50;
 constexpr float kShownFor = 0.3f;       // seconds at full colour
 constexpr float kFadeSpeed = 3.0f;      // alpha per second
@@ -22,6 +21,18 @@ constexpr float kDriftTime = 0.5f;      // seconds
 constexpr float kRise = 1.02f;          // of the screen height coordinate
 constexpr float kMostSideways = 0.05f;  // of the screen width coordinate
 }  // namespace
+
+void DamageText::RegisterTemplate() {
+    engine::Templates::add(kTemplate, [](engine::SceneObject& root) {
+        root.addComponent<engine::RectTransform>().sizeDelta = {160.0f, 64.0f};
+        engine::SceneObject& text = root.createChild("Text");
+        text.addComponent<engine::RectTransform>().sizeDelta = {160.0f, 64.0f};
+        engine::Label& label = text.addComponent<engine::Label>();
+        label.style.fontSize = 48.0f;
+        label.style.wrap = false;
+        root.addComponent<DamageText>();
+    });
+}
 
 void DamageText::onCreate() {
     rectT = object().getComponent<engine::RectTransform>();

@@ -24,6 +24,11 @@ class DamageText : public engine::Component {
 public:
     static constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
     static constexpr glm::vec4 kYellow{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
+    static constexpr const char* kTemplate = "DamageText";
+
+    // Registers the number's template under kTemplate: a label on one line, big enough to
+    // read over a crowd, and this component on its root.
+    static void RegisterTemplate();
 
     // Shows `text` in `color` where the main camera sees the world point `pos`, drifting up
     // 2 per cent of its height and up to 5 per cent of its width sideways over half a second.

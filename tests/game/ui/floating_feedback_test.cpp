@@ -38,13 +38,7 @@ protected:
             fill.addComponent<engine::RectTransform>();
             root.addComponent<HPBar>().fillImage = &fill.addComponent<engine::Image>();
         });
-        engine::Templates::add("DamageText", [](engine::SceneObject& root) {
-            root.addComponent<engine::RectTransform>().sizeDelta = {80, 40};
-            engine::SceneObject& text = root.createChild("Text");
-            text.addComponent<engine::RectTransform>();
-            text.addComponent<engine::Label>();
-            root.addComponent<DamageText>();
-        });
+        DamageText::RegisterTemplate();
         engine::SceneObject& bars = scene().create("HPPanel", &canvasObject);
         bars.addComponent<engine::RectTransform>();
         bars.addComponent<HPPanel>().hpBarPrefab = engine::Templates::find("FloatingFeedbackTest/HPBar");
