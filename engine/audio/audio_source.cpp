@@ -87,6 +87,10 @@ float AudioSource::time() const {
     return static_cast<float>(trackedTime());
 }
 
+void AudioSource::onEnable() {
+    if (playOnEnable) play();
+}
+
 void AudioSource::onDisable() { stop(); }
 
 double AudioSource::trackedTime() const { return offset_ + (gameTime() - startedAt_) * pitch_; }

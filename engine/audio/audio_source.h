@@ -43,6 +43,10 @@ public:
     float spatialBlend() const { return spatialBlend_; }
     void setSpatialBlend(float blend);
 
+    // Plays the clip every time the source is switched on (its object activated, or the
+    // source enabled): an impact effect that sounds as it shows.
+    bool playOnEnable = false;
+
     // Plays the clip from its start, restarting it if it already plays. Without a clip, or on
     // a disabled source or inactive object, nothing plays (the last two with a warning).
     void play();
@@ -52,6 +56,7 @@ public:
     float time() const;
 
 protected:
+    void onEnable() override;
     void onDisable() override;
 
 private:

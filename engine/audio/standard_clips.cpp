@@ -57,6 +57,9 @@ std::vector<ClipRecipe> standardClipRecipes() {
                        {tone(Wave::Noise, 0.0f, 1.0f, 3000.0f, 120.0f, 1.0f, 2.5f, 0.002f),
                         tone(Wave::Sine, 0.0f, 0.6f, 90.0f, 35.0f, 0.9f, 2.0f),
                         tone(Wave::Noise, 0.0f, 0.15f, 9000.0f, 1500.0f, 0.4f, 3.0f, 0.001f)}});
+    recipes.push_back({"hit", 0.1f, 22050, 8,
+                       {tone(Wave::Noise, 0.0f, 0.07f, 2500.0f, 400.0f, 0.8f, 3.0f, 0.001f),
+                        tone(Wave::Sine, 0.0f, 0.08f, 220.0f, 90.0f, 0.6f, 2.5f, 0.001f)}});
     recipes.push_back({"pickup", 0.25f, 22050, 4,
                        {tone(Wave::Sine, 0.0f, 0.09f, note(81), note(81), 0.6f, 1.5f),
                         tone(Wave::Sine, 0.08f, 0.17f, note(88), note(88), 0.6f, 2.0f),

@@ -69,17 +69,19 @@ CharacterRig& CharacterRig::build(SceneObject& root, const RigDefinition& defini
 
     CharacterRig& rig = root.addComponent<CharacterRig>();
     rig.joints_ = definition.joints;
-    // Parents first: the hips, then the torso, then the rest.
+    // Parents first: the hips, then the torso, then the rest; each bone's parts before the bones
+    // below it, so the first renderer found under a rig is its hips' first part (the body).
     for (Bone b : {Bone::Hips, Bone::Torso, Bone::Head, Bone::LeftArm, Bone::RightArm, Bone::LeftLeg, Bone::RightLeg}) {
         SceneObject& above = b == Bone::Hips ? root : *rig.bone(RigDefinition::parent(b));
         SceneObject& bone = above.createChild(kBoneNames[index(b)]);
         rig.bones_[index(b)] = Ref<SceneObject>(bone);
-    }
-    for (const RigPart& part : definition.parts) {
-        SceneObject& o = rig.bone(part.bone)->createChild(fmt::format("{}Part", kBoneNames[index(part.bone)]));
-        o.transform().setLocalPosition(part.offset);
-        o.transform().setLocalScale(part.size);
-        o.addComponent<MeshRenderer>(part.mesh, materials[part.material]);
+        for (const RigPart& part : definition.parts) {
+            if (part.bone != b) continue;
+            SceneObject& o = bone.createChild(fmt::format("{}Part", kBoneNames[index(b)]));
+            o.transform().setLocalPosition(part.offset);
+            o.transform().setLocalScale(part.size);
+            o.addComponent<MeshRenderer>(part.mesh, materials[part.material]);
+        }
     }
     rig.apply(rig.pose);
     return rig;

@@ -144,6 +144,18 @@ TEST_F(AudioSourceTest, ChangingTheClipOrSwitchingTheSourceOffStopsIt) {
     EXPECT_FALSE(s.isPlaying());
 }
 
+TEST_F(AudioSourceTest, APlayOnEnableSourceStartsEachTimeItsObjectIsSwitchedOn) {
+    AudioSource& s = source(clipOf(1.0));
+    s.object().setActive(false);
+    s.playOnEnable = true;
+    s.object().setActive(true);
+    EXPECT_TRUE(s.isPlaying());
+    s.object().setActive(false);
+    s.object().setActive(true);
+    EXPECT_TRUE(s.isPlaying()) << "from the start again";
+    EXPECT_FLOAT_EQ(s.time(), 0.0f);
+}
+
 TEST_F(AudioSourceTest, NothingPlaysWithoutAClipOrOnAnInactiveObject) {
     engine::log::setConsoleLevel(spdlog::level::off);
     engine::log::Capture log;
