@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/template.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
@@ -13,7 +14,27 @@
 namespace {
 constexpr float kGlideRate = 10.0f;    // share of the remaining distance closed per second
 constexpr float kGoneAfter = 1.0f;     // seconds after the fighter's death
+constexpr float kOverHead = 2.5f;      // world units above the fighter's feet
 }  // namespace
+
+void HPBar::RegisterTemplate() {
+    engine::Templates::add(kTemplate, [](engine::SceneObject& root) {
+        root.addComponent<engine::RectTransform>().sizeDelta = {120.0f, 16.0f};
+        engine::Image& frame = root.addComponent<engine::Image>();
+        frame.color = {0.08f, 0.08f, 0.1f, 0.85f};
+        frame.raycastTarget = false;
+        engine::SceneObject& fill = root.createChild("Fill");
+        auto& rect = fill.addComponent<engine::RectTransform>();
+        rect.anchorMin = {0.0f, 0.0f};
+        rect.anchorMax = {1.0f, 1.0f};
+        rect.sizeDelta = {-4.0f, -4.0f};  // a thin frame shows round the fill
+        engine::Image& image = fill.addComponent<engine::Image>();
+        image.fillMethod = engine::Image::FillMethod::Horizontal;
+        image.raycastTarget = false;
+        root.addComponent<engine::WorldAnchor>().worldOffset = {0.0f, kOverHead, 0.0f};
+        root.addComponent<HPBar>().fillImage = &image;
+    });
+}
 
 void HPBar::Prepare(Agent* agent, glm::vec4 color, bool track, float scale) {
     recT = object().getComponent<engine::RectTransform>();

@@ -17,6 +17,11 @@ class Agent;
 
 class HPBar : public engine::Component {
 public:
+    static constexpr const char* kTemplate = "HPBar";
+    // Registers the bar's template under kTemplate: a dark frame with its fill, kept a little
+    // above a soldier's head.
+    static void RegisterTemplate();
+
     engine::Image* fillImage = nullptr;  // authored: its fill amount shows the ratio
     bool continuesTrack = false;         // given by the panel; nothing reads it
 
