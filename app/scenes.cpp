@@ -5,7 +5,9 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/fighter_templates.h"
 #include "app/joystick_walker.h"
+#include "app/projectile_templates.h"
 #include "engine/anim/anim_graph.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
@@ -30,6 +32,7 @@
 #include "game/core/game_manager.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/ui/damage_text.h"
+#include "game/ui/hp_bar.h"
 #include "game/core/intro_scene_manager.h"
 #include "game/core/scene_index.h"
 #include "game/toolkit/nimbo_joystick.h"
@@ -215,6 +218,9 @@ constexpr std::array kDebugScenes{DebugScene{"joystick", "Joystick", 100, buildJ
 
 void registerScenes(engine::SceneManager& scenes, const engine::ClipLibrary& clips) {
     DamageText::RegisterTemplate();
+    HPBar::RegisterTemplate();
+    ProjectileTemplates::registerAll(clips);
+    FighterTemplates::registerAll(clips);
     scenes.add(static_cast<int>(SceneIndex::Intro), "Intro", buildIntro);
     scenes.add(static_cast<int>(SceneIndex::Transition), "Transition", buildTransition);
     scenes.add(static_cast<int>(SceneIndex::Game), "Game", buildGame);
