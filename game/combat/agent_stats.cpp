@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -23,12 +25,15 @@ float readStat(const engine::AssetReader& reader, const char* field, float least
 
 // The digits of |value| with `decimals` decimals, a midpoint rounded away from zero as a
 // person rounds ("12.5" gives "13"). The float is written out exactly first (a float has at
-// most 149 decimals), so 2.675f, stored as 2.67499995..., still gives "2.67".
+// most 149 decimals), so 2.675f, stored as 2.67499995..., still gives "2.67". The exact form
+// is written into the buffer's own inline room, so the number of a hit costs no allocation.
 std::string roundedDigits(float value, int decimals) {
-    std::string exact = fmt::format("{:.150f}", std::abs(static_cast<double>(value)));
-    const std::size_t point = exact.find('.');
-    const bool up = exact[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
-    exact.resize(decimals > 0 ? point + 1 + static_cast<std::size_t>(decimals) : point);
+    fmt::memory_buffer written;
+    fmt::format_to(std::back_inserter(written), "{:.150f}", std::abs(static_cast<double>(value)));
+    const std::string_view full(written.data(), written.size());
+    const std::size_t point = full.find('.');
+    const bool up = full[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
+    std::string exact(full.substr(0, decimals > 0 ? point + 1 + static_cast<std::size_t>(decimals) : point));
     for (std::size_t i = exact.size(); up && i-- > 0;) {
         if (exact[i] == '.') continue;
         if (exact[i] != '9') {
@@ -38,21 +43,6 @@ std::string roundedDigits(float value, int decimals) {
         exact[i] = '0';
     }
     return up ? "1" + exact : exact;
-}
-
-// "N<d>": d decimals, groups of three digits set off by commas.
-std::string formatNumber(float value, const std::string& format) {
-    int decimals = 2;
-    if (format.size() == 2 && format[0] == 'N' && format[1] >= '0' && format[1] <= '9') decimals = format[1] - '0';
-    const std::string digits = roundedDigits(value, decimals);
-    const std::size_t point = std::min(digits.find('.'), digits.size());
-    // "-0.00" is no number a player should read.
-    std::string out = value < 0.0f && digits.find_first_not_of("0.") != std::string::npos ? "-" : "";
-    for (std::size_t i = 0; i < point; ++i) {
-        if (i > 0 && (point - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out.append(digits, point);
 }
 
 void logWrongType() { engine::log::warn("wrong upgrade type"); }
@@ -141,4 +131,18 @@ void AgentStats::SetUpgradeDescription(UpgradeInfo& upgradeInfo) const {
 std::string AgentStats::diffString(float value, float diff, const std::string& format, const std::string& variableCode) {
     return fmt::format("<color=yellow>{} {}</color><color=green>{}{}</color>", formatNumber(value, format), variableCode,
                        diff > 0.0f ? "+ " : "", formatNumber(diff, format));
+}
+
+std::string AgentStats::formatNumber(float value, const std::string& format) {
+    int decimals = 2;
+    if (format.size() == 2 && format[0] == 'N' && format[1] >= '0' && format[1] <= '9') decimals = format[1] - '0';
+    const std::string digits = roundedDigits(value, decimals);
+    const std::size_t point = std::min(digits.find('.'), digits.size());
+    // "-0.00" is no number a player should read.
+    std::string out = value < 0.0f && digits.find_first_not_of("0.") != std::string::npos ? "-" : "";
+    for (std::size_t i = 0; i < point; ++i) {
+        if (i > 0 && (point - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out.append(digits, point);
 }

@@ -46,6 +46,9 @@ public:
     // "<color=yellow>value code</color><color=green>+ diff</color>", the "+ " only for a
     // positive diff; `format` is "N0", "N1" or "N2".
     static std::string diffString(float value, float diff, const std::string& format, const std::string& variableCode);
+    // `value` as "N0", "N1" or "N2" (another format gives two decimals): also the damage numbers
+    // that rise from hits.
+    static std::string formatNumber(float value, const std::string& format);
 
 private:
     // What upgrades are measured against: the snapshot, or the record itself when it has none
