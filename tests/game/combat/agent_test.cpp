@@ -14,39 +14,14 @@
 #include "engine/physics/capsule_collider.h"
 #include "game/combat/agent_stats.h"
 #include "game/core/event_manager.h"
-#include "game/core/game_manager.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/game/combat/fight_fixture.h"
 
 namespace {
 
 class Orc : public Agent {};
 
-class AgentTest : public testsupport::EngineTest {
+class AgentTest : public fighttest::LevelTest {
 protected:
-    void SetUp() override {
-        EventManager::onPause.clear();
-        finishLevel(false);
-    }
-    void TearDown() override {
-        finishLevel(false);
-        EventManager::onPause.clear();
-    }
-
-    // The level's finished flag, set as the game sets it; unset by a game manager's first frame.
-    void finishLevel(bool finished) {
-        if (finished) {
-            EventManager::onLevelCompleted.clear();
-            make("GameManager").addComponent<GameManager>();
-            frame();
-            EventManager::Fire_onLevelCompleted(true);
-        } else {
-            engine::Scene scratch("Scratch", -1);
-            scratch.create("GameManager").addComponent<GameManager>();
-            frame();
-        }
-        EventManager::onLevelCompleted.clear();
-    }
-
     Orc& orc(float maxHP) {
         static const std::shared_ptr<const engine::AnimGraph> graph =
             engine::AnimGraph::build(engine::AnimatorController::fighter());
