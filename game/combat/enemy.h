@@ -1,6 +1,43 @@
 #pragma once
-// A fighter of the enemy team.
+// Enemy: a fighter of the enemy team. Every enemy of a kind comes from one card; a stronger one
+// is the same kind drawn at a higher power level: larger, tinted by the card, with more hit
+// points and damage. It works on its own copy of the card's stats, so no enemy changes its
+// card or another enemy.
+//
+// Each hit on it shows a yellow number, also one that finds it dead or the level over, so
+// the player sees every shot land. At death it greys its own body (not the tint its kind
+// shares) and tells the hub.
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "game/combat/agent.h"
+#include "game/combat/agent_stats.h"
 
-class Enemy : public Agent {};
+namespace engine {
+class Material;
+class MeshRenderer;
+}  // namespace engine
+class EnemyCard;
+
+class Enemy : public Agent {
+public:
+    EnemyCard* test_enemyCard = nullptr;  // set on a hand-placed enemy: it activates itself with it
+    int test_power = 1;                   // the power level of that self-activation
+    engine::MeshRenderer* mesh = nullptr;  // the body, found at activation; part of the enemy's own tree
+    float attackDistanceSqr = 0.0f;
+    glm::vec3 forward{0.0f};  // walking direction (unit length), or zero to stand
+    glm::vec3 look{0.0f};     // direction to face, or zero to keep facing
+    glm::vec4 dieColor{110.0f / 255.0f, 110.0f / 255.0f, 110.0f / 255.0f, 1.0f};
+
+    // Ready to fight as `enemyCard` at a level drawn uniformly below `powerIndex` (at least 1),
+    // and no higher than the card's last tint: scale, hit points and damage grow with the level.
+    // `material` is not used: the tint comes from the card.
+    virtual void Activate(EnemyCard* enemyCard, int powerIndex, engine::Material* material);
+
+    void GetDamage(AttackDef attackDef) override;
+    void DieOps() override;
+
+private:
+    AgentStats stats_;  // the working copy of the card's stats that Prepare is given
+};
