@@ -5,6 +5,8 @@
 #include "game/combat/agent_card.h"
 #include "game/combat/agent_stats.h"
 #include "game/combat/projectile.h"
+#include "game/core/event_manager.h"
+#include "game/ui/damage_text.h"
 
 namespace {
 constexpr float kSoundMinDistance = 5.0f;
@@ -23,6 +25,16 @@ void Squad::CastAttack(IAttackable* target) {
 }
 
 void Squad::OnAttack(AttackDef) {}
+
+void Squad::GetDamage(AttackDef attackDef) {
+    Agent::GetDamage(attackDef);
+    DamageText::Activate(GetAimPos(), AgentStats::formatNumber(attackDef.damage, "N0"), DamageText::kRed);
+}
+
+void Squad::DieOps() {
+    Agent::DieOps();
+    EventManager::Fire_onSquadDie(this);
+}
 
 Projectile* Squad::takeProjectile() {
     engine::SceneObject* copy = projectilePrefab.GetObjFromPool();

@@ -1,8 +1,10 @@
 #pragma once
-// One member of the player's squad.
+// Squad: one member of the player's squad. Its template names the muzzle, the shot sound and
+// the pool its projectiles come from; how it fires is the attack style its template carries.
 //
-// Its template names the muzzle its projectiles start from, its shot sound and the pool its
-// projectiles come from; how it fires is the attack style its template carries.
+// Each hit on it shows a red number, also one that finds it dead or the level over, so the
+// player sees every blow land. At death it tells the hub after the common death work, so the
+// squad drops a member whose body is already out of every fight.
 
 #include <memory>
 
@@ -17,10 +19,10 @@ class Projectile;
 
 class Squad : public Agent {
 public:
-    engine::Ref<engine::SceneObject> projectilePos;
+    engine::Ref<engine::SceneObject> projectilePos;  // the muzzle: projectiles start here
     engine::AudioClipPtr shootSFX;
     PoolPrefab projectilePrefab;
-    std::unique_ptr<AudioPool> audioPool;
+    std::unique_ptr<AudioPool> audioPool;  // the member's own sound sources, made at activation
 
     // The member's own sound sources, heard from afar and fully positional.
     void Prepare_Attack();
@@ -28,6 +30,9 @@ public:
     void CastAttack(IAttackable* target);
     // Carries out one attack; a member without an attack style does nothing.
     virtual void OnAttack(AttackDef attackDef);
+
+    void GetDamage(AttackDef attackDef) override;
+    void DieOps() override;
 
 protected:
     // An idle projectile from the pool, or nullptr when the pool gives none.
