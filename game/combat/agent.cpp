@@ -37,7 +37,7 @@ void Agent::stopListeningToPause() { EventManager::onPause.remove<&Agent::onPaus
 
 float Agent::HPRatio() const { return agentStats_ ? currentHP_ / agentStats_->MaxHP : 0.0f; }
 
-Agent& Agent::Prepare(AgentCard* agentCard, AgentStats* stats, Team team) {
+Agent& Agent::Prepare(const AgentCard* agentCard, AgentStats* stats, Team team) {
     agentCard_ = agentCard;
     agentStats_ = stats;
     team_ = static_cast<int>(team);

@@ -39,7 +39,7 @@ public:
 
     // The fighter's radar, if it has one (squad members do, enemies do not).
     Radar* radar() const { return radar_; }
-    AgentCard* agentCard() const { return agentCard_; }
+    const AgentCard* agentCard() const { return agentCard_; }
     // The record given to Prepare, shared with whoever gave it (a squad kind's stats).
     AgentStats* agentStats() const { return agentStats_; }
     int team() const { return team_; }
@@ -52,7 +52,7 @@ public:
 
     // Ready to fight: the card, the stats record (kept, not copied), the side; full hit points,
     // hit volume and navigation on, the object active.
-    Agent& Prepare(AgentCard* agentCard, AgentStats* stats, Team team);
+    Agent& Prepare(const AgentCard* agentCard, AgentStats* stats, Team team);
     // A radar of `radarRadius` on a child, on the side the fighter holds now, its notices
     // handed to this fighter's hooks.
     Radar* Prepare_Radar(float radarRadius);
@@ -82,7 +82,7 @@ private:
     void stopListeningToPause();
 
     Radar* radar_ = nullptr;  // a child: gone with the fighter
-    AgentCard* agentCard_ = nullptr;
+    const AgentCard* agentCard_ = nullptr;
     AgentStats* agentStats_ = nullptr;
     int team_ = static_cast<int>(Team::Player);
     engine::Transform* mT_ = nullptr;

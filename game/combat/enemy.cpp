@@ -15,7 +15,7 @@ namespace {
 constexpr float kScalePerLevel = 0.2f;
 }  // namespace
 
-void Enemy::Activate(EnemyCard* enemyCard, int powerIndex, engine::Material*) {
+void Enemy::Activate(const EnemyCard* enemyCard, int powerIndex, engine::Material*) {
     stats_ = enemyCard->stats.Copy();
     mesh = object().getComponentInChildren<engine::MeshRenderer>();
     int level = engine::Engine::get().random().range(0, powerIndex);

@@ -22,7 +22,7 @@ class EnemyCard;
 
 class Enemy : public Agent {
 public:
-    EnemyCard* test_enemyCard = nullptr;  // set on a hand-placed enemy: it activates itself with it
+    const EnemyCard* test_enemyCard = nullptr;  // set on a hand-placed enemy: it activates itself with it
     int test_power = 1;                   // the power level of that self-activation
     engine::MeshRenderer* mesh = nullptr;  // the body, found at activation; part of the enemy's own tree
     float attackDistanceSqr = 0.0f;
@@ -33,7 +33,7 @@ public:
     // Ready to fight as `enemyCard` at a level drawn uniformly below `powerIndex` (at least 1),
     // and no higher than the card's last tint: scale, hit points and damage grow with the level.
     // `material` is not used: the tint comes from the card.
-    virtual void Activate(EnemyCard* enemyCard, int powerIndex, engine::Material* material);
+    virtual void Activate(const EnemyCard* enemyCard, int powerIndex, engine::Material* material);
 
     void GetDamage(AttackDef attackDef) override;
     void DieOps() override;
