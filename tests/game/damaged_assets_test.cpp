@@ -14,9 +14,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/fighter_templates.h"
+#include "app/projectile_templates.h"
 #include "engine/assets/asset_error.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
+#include "engine/audio/clip_library.h"
+#include "game/combat/enemy_card.h"
 #include "game/progression/float_value.h"
 #include "game/progression/upgrade.h"
 #include "game/squad/squad_card.h"
@@ -36,6 +40,7 @@ struct Loader {
 const Loader kLoaders[] = {
     {"Upgrades", [](const std::string&) { Upgrade::ForgetCatalogue(); Upgrade::GetAll(); }},
     {"SquadCards", [](const std::string&) { SquadCard::ForgetCatalogue(); SquadCard::GetAll(); }},
+    {"EnemyCards", [](const std::string& file) { EnemyCard::ForgetCatalogue(); EnemyCard::Named(fs::path(file).stem().string()); }},
     {"Values", [](const std::string& file) { FloatValue::ForgetCatalogue(); FloatValue::Named(fs::path(file).stem().string()); }},
 };
 
@@ -72,6 +77,11 @@ std::vector<std::string> damagedCopies(const std::string& text) {
 }
 
 TEST(DamagedAssets, EveryLoaderRefusesADamagedShippedFileWithOneMessageNamingIt) {
+    // The cards name the game's templates: with them registered, a copy that still reads
+    // right loads all the way.
+    const engine::ClipLibrary clips = engine::ClipLibrary::standard();
+    ProjectileTemplates::registerAll(clips);
+    FighterTemplates::registerAll(clips);
     const fs::path shipped = fs::path(RINGSQUAD_ASSETS_DIR) / "Resources";
     testsupport::TempDir temp{"ringsquad-damaged"};
     const testsupport::ScopedResourceRoot root(temp.path());
@@ -99,6 +109,7 @@ TEST(DamagedAssets, EveryLoaderRefusesADamagedShippedFileWithOneMessageNamingIt)
     EXPECT_GT(tried, 100);
     Upgrade::ForgetCatalogue();
     SquadCard::ForgetCatalogue();
+    EnemyCard::ForgetCatalogue();
     FloatValue::ForgetCatalogue();
 }
 

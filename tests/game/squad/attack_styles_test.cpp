@@ -1,0 +1,145 @@
+// How each squad kind fires: where its bullets, pellets and bombs go for the accuracy it has.
+
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include "engine/assets/template.h"
+#include "engine/core/engine.h"
+#include "engine/core/transform.h"
+#include "game/combat/agent_card.h"
+#include "game/combat/projectile.h"
+#include "game/squad/squad_bomber.h"
+#include "game/squad/squad_rifleman.h"
+#include "game/squad/squad_shotgun.h"
+#include "tests/game/combat/combat_fixture.h"
+
+namespace {
+
+using combattest::Fighter;
+
+constexpr const char* kShot = "AttackStylesTest/Shot";
+constexpr const char* kBomb = "AttackStylesTest/Bomb";
+
+class AttackStylesTest : public combattest::CombatTest {
+protected:
+    AttackStylesTest() {
+        // A bullet flies on a body and hurts what its trigger touches; a bomb is carried.
+        for (const bool bullet : {true, false}) {
+            engine::Templates::add(bullet ? kShot : kBomb, [bullet](engine::SceneObject& root) {
+                if (bullet) {
+                    root.addComponent<engine::Body>();
+                    auto& sphere = root.addComponent<engine::SphereCollider>();
+                    sphere.setRadius(0.1f);
+                    sphere.setTrigger(true);
+                }
+                Projectile& p = root.addComponent<Projectile>();
+                p.mainMesh = root.createChild("Mesh");
+                p.hit = root.createChild("Hit");
+            });
+        }
+        card.projectileSpeed = 20.0f;
+        card.projectileArcYMag = 1.0f;
+    }
+
+    // A member standing at the origin facing +Z, its muzzle 1.2 up, firing from a pool of shots.
+    template <class Style>
+    Style& member(float accuracy, const char* projectile = kShot) {
+        engine::SceneObject& o = make("Member");
+        engine::SceneObject& muzzle = o.createChild("Muzzle");
+        muzzle.transform().setLocalPosition({0.0f, 1.2f, 0.0f});
+        Style& m = o.addComponent<Style>();
+        m.projectilePos = muzzle;
+        m.projectilePrefab.prefab = engine::Templates::find(projectile);
+        m.projectilePrefab.poolCount = 8;
+        stats.Accuracy = accuracy;
+        m.Prepare(&card, &stats, Team::Player);
+        return m;
+    }
+    // The shots in flight, in the order they left.
+    std::vector<Projectile*> shots() {
+        std::vector<Projectile*> out;
+        for (const auto& o : scene().objects())
+            if (auto* p = o->getComponent<Projectile>(); p && o->activeSelf()) out.push_back(p);
+        return out;
+    }
+
+    AgentCard card;
+    AgentStats stats;
+};
+
+TEST_F(AttackStylesTest, ARiflemanOfFullAccuracyFiresStraightAtTheChestAndALessAccurateOneScatters) {
+    Fighter& target = fighter("Target", Team::Enemy, {3.0f, 0.0f, 8.0f});
+    target.aimPos = target.object().createChild("Chest");
+    target.aimPos->transform().setLocalPosition({0.0f, 1.4f, 0.0f});
+    const glm::vec3 line = glm::normalize(glm::vec3(3.0f, 1.4f, 8.0f) - glm::vec3(0.0f, 1.2f, 0.0f));
+
+    member<Squad_Rifleman>(1.0f).CastAttack(&target);
+    ASSERT_EQ(shots().size(), 1u);
+    EXPECT_NEAR(glm::distance(shots()[0]->forward, line), 0.0f, 1e-6f);
+    EXPECT_EQ(shots()[0]->attackDef.damage, stats.Damage);
+
+    Squad_Rifleman& wild = member<Squad_Rifleman>(0.0f);
+    float worst = 1.0f;
+    for (int i = 0; i < 20; ++i) {
+        wild.CastAttack(&target);
+        worst = std::min(worst, glm::dot(shots().back()->forward, line));
+    }
+    EXPECT_LT(worst, 0.99f) << "with no accuracy each component may be scaled anywhere from 0 to 2";
+}
+
+TEST_F(AttackStylesTest, AShotgunWithoutSpreadFiresItsFirstAndThirdPelletsOnOneLineAndTheRestAlongItsRightAxis) {
+    Fighter& target = fighter("Target", Team::Enemy, {0.0f, 0.0f, 6.0f});
+    Squad_Shotgun& shotgun = member<Squad_Shotgun>(0.0f);
+    shotgun.CastAttack(&target);
+    const std::vector<Projectile*> pellets = shots();
+    ASSERT_THAT(pellets.size(), testing::AnyOf(5u, 6u));
+    const glm::vec3 line = glm::normalize(glm::vec3(0.0f, -1.2f, 6.0f));
+    const glm::vec3 right{1.0f, 0.0f, 0.0f};
+    EXPECT_EQ(pellets[0]->forward, line);
+    EXPECT_NEAR(glm::distance(pellets[1]->forward, glm::normalize(line - 0.2f * right)), 0.0f, 1e-6f);
+    EXPECT_NEAR(glm::distance(pellets[2]->forward, line), 0.0f, 1e-6f);
+    for (std::size_t i = 3; i < pellets.size(); ++i)
+        EXPECT_NEAR(glm::dot(pellets[i]->forward, glm::cross(line, right)), 0.0f, 1e-5f)
+            << "pellet " << i + 1 << " wanders along the right axis only";
+    for (const Projectile* p : pellets) EXPECT_EQ(p->attackDef.damage, stats.Damage) << "every pellet carries the whole attack";
+
+    // One shot in three has a sixth pellet.
+    int six = 0;
+    for (int i = 0; i < 60; ++i) {
+        for (Projectile* p : shots()) p->Deactivate();
+        shotgun.CastAttack(&target);
+        six += shots().size() == 6u ? 1 : 0;
+    }
+    EXPECT_GT(six, 8);
+    EXPECT_LT(six, 35);
+}
+
+TEST_F(AttackStylesTest, ABomberLandsOnTheTargetsFeetAtFullAccuracyAndWithinOneUnitOfThemWithNone) {
+    Fighter& target = fighter("Target", Team::Enemy, {2.0f, 0.0f, 7.0f}, 1000.0f);
+    member<Squad_Bomber>(1.0f, kBomb).CastAttack(&target);
+    ASSERT_EQ(shots().size(), 1u);
+    Projectile& bomb = *shots()[0];
+    frames(64);
+    EXPECT_EQ(bomb.transform().position(), glm::vec3(2.0f, 0.0f, 7.0f));
+    EXPECT_EQ(target.hits, 1);
+
+    Squad_Bomber& wild = member<Squad_Bomber>(0.0f, kBomb);
+    float farthest = 0.0f;
+    for (int i = 0; i < 12; ++i) {
+        for (Projectile* p : shots()) p->Deactivate();
+        wild.CastAttack(&target);
+        Projectile& b = *shots()[0];
+        frames(64);
+        const glm::vec3 off = b.transform().position() - glm::vec3(2.0f, 0.0f, 7.0f);
+        EXPECT_EQ(off.y, 0.0f);
+        EXPECT_LE(glm::length(off), 1.0f + 1e-5f);
+        farthest = std::max(farthest, glm::length(off));
+    }
+    EXPECT_GT(farthest, 0.3f);
+    EXPECT_EQ(target.hits, 13) << "radius 1.5 reaches the target from anywhere in the disc";
+}
+
+}  // namespace
