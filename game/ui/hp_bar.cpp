@@ -52,6 +52,9 @@ void HPBar::Prepare(Agent* agent, glm::vec4 color, bool track, float scale) {
     if (!anchor_) anchor_ = &object().addComponent<engine::WorldAnchor>();
     anchor_->target = agent->object();
     anchor_->followRate = kGlideRate;
+    // The template's height over the head is for a bar of scale 1: the boss's bar, twice as
+    // big, rides over a fighter twice as tall.
+    anchor_->worldOffset *= scale;
 }
 
 void HPBar::onHpRatioChanged(float ratio) {

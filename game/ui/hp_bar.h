@@ -25,7 +25,7 @@ public:
     engine::Image* fillImage = nullptr;  // authored: its fill amount shows the ratio
     bool continuesTrack = false;         // given by the panel; nothing reads it
 
-    // Follows `agent`, in `color`, at `scale`.
+    // Follows `agent`, in `color`, at `scale`; a bigger bar rides higher by the same factor.
     void Prepare(Agent* agent, glm::vec4 color, bool continuesTrack, float scale);
 
     void onHpRatioChanged(float ratio);

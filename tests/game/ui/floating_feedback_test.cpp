@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/world_anchor.h"
 #include "game/combat/agent_stats.h"
 #include "game/combat/boss.h"
 #include "game/core/event_manager.h"
@@ -36,6 +37,7 @@ protected:
             root.addComponent<engine::RectTransform>().sizeDelta = {100, 10};
             engine::SceneObject& fill = root.createChild("Fill");
             fill.addComponent<engine::RectTransform>();
+            root.addComponent<engine::WorldAnchor>().worldOffset = {0, 10, 0};  // over the head
             root.addComponent<HPBar>().fillImage = &fill.addComponent<engine::Image>();
         });
         DamageText::RegisterTemplate();
@@ -94,6 +96,14 @@ TEST_F(FloatingFeedbackTest, TheSquadGetsGreenBarsTheBossABigRedOneAndEachShowsI
     EXPECT_EQ(red.transform().localScale(), glm::vec3(2.0f));
     EXPECT_TRUE(red.continuesTrack);
 
+    // Gliding after its fighter: a tenth of the way per hundredth of a second, there soon after;
+    // the boss's bar, twice as big, rides twice as high over its head.
+    frames(64);
+    const glm::vec2 at = green.object().getComponent<engine::RectTransform>()->screenPosition();
+    EXPECT_NEAR(at.x, 200.0f, 0.5f);
+    EXPECT_NEAR(at.y, 310.0f, 0.5f);
+    EXPECT_NEAR(red.object().getComponent<engine::RectTransform>()->screenPosition().y, 920.0f, 0.5f);
+
     AttackDef hit;
     hit.damage = 70.0f;
     rifleman.GetDamage(hit);
@@ -102,11 +112,6 @@ TEST_F(FloatingFeedbackTest, TheSquadGetsGreenBarsTheBossABigRedOneAndEachShowsI
     boss.GetDamage(hit);
     EXPECT_EQ(red.fillImage->fillAmount(), 0.0f) << "an overkill shows an empty bar";
 
-    // Gliding after its fighter: a tenth of the way per hundredth of a second, there soon after.
-    frames(64);
-    const glm::vec2 at = green.object().getComponent<engine::RectTransform>()->screenPosition();
-    EXPECT_NEAR(at.x, 200.0f, 0.5f);
-    EXPECT_NEAR(at.y, 300.0f, 0.5f);
 }
 
 TEST_F(FloatingFeedbackTest, ADeadFightersBarEmptiesAndGoesASecondLater) {
