@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/duel_driver.h"
 #include "app/fighter_templates.h"
 #include "app/joystick_walker.h"
 #include "app/projectile_templates.h"
@@ -13,6 +14,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/clip_library.h"
+#include "engine/assets/template.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/render/blob_shadow.h"
@@ -32,7 +34,9 @@
 #include "game/core/game_manager.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/ui/damage_text.h"
+#include "game/ui/damage_text_panel.h"
 #include "game/ui/hp_bar.h"
+#include "game/ui/hp_panel.h"
 #include "game/core/intro_scene_manager.h"
 #include "game/core/scene_index.h"
 #include "game/toolkit/nimbo_joystick.h"
@@ -46,6 +50,9 @@ using engine::SceneObject;
 // screen is world +Z, where the joystick's up steers.
 constexpr glm::vec3 kCameraOffset{0.0f, 15.0f, -9.0f};
 constexpr float kArenaSize = 80.0f;
+// The duel's camera looks down the field from behind the squad's line.
+constexpr glm::vec3 kDuelCamera{0.0f, 21.0f, -14.0f};
+constexpr glm::vec3 kDuelCameraTarget{0.0f, 0.0f, 5.0f};
 
 void buildArena(engine::Scene& scene) {
     SceneObject& ground = scene.create("Ground");
@@ -145,6 +152,14 @@ void buildHealthBar(engine::Scene& scene, SceneObject& fighter) {
         engine::Image::FillMethod::Horizontal;
 }
 
+// The canvas that health bars and damage numbers live on, under the controls: bars for the
+// squad and the boss as they are spawned, numbers rising from every hit.
+void buildFeedbackPanels(engine::Scene& scene) {
+    SceneObject& canvas = screenCanvas(scene, "FeedbackCanvas", -1);
+    fullScreen(scene, "HPPanel", canvas).addComponent<HPPanel>().hpBarPrefab = engine::Templates::find(HPBar::kTemplate);
+    fullScreen(scene, "DamageTextPanel", canvas).addComponent<DamageTextPanel>();
+}
+
 void buildIntro(engine::Scene& scene) {
     buildTitleCard(scene, "TitleScreen");
     scene.create("IntroSceneManager").addComponent<IntroSceneManager>();
@@ -159,6 +174,7 @@ void buildGame(engine::Scene& scene) {
     scene.create("UpgradeManager").addComponent<UpgradeManager>();
     buildArena(scene);
     buildCameraRig(scene);
+    buildFeedbackPanels(scene);
     buildJoystickCanvas(scene);
 }
 
@@ -205,6 +221,28 @@ void buildIconsScene(engine::Scene& scene, const engine::ClipLibrary&) {
     grid(7, 140.0f, 950.0f - 5 * 268.0f - 30.0f, {0.85f, 0.25f, 0.2f, 1.0f});
 }
 
+// Two sides built from the cards meet in the middle of the arena under a fixed camera, with
+// their health bars and damage numbers, until one side is down.
+void buildDuelScene(engine::Scene& scene, const engine::ClipLibrary&) {
+    scene.create("EventManager").addComponent<EventManager>();
+    scene.create("GameManager").addComponent<GameManager>();
+    buildArena(scene);
+    SceneObject& camera = scene.create("Main Camera");
+    camera.transform().setPosition(kDuelCamera);
+    camera.transform().setRotation(engine::lookRotation(kDuelCameraTarget - kDuelCamera));
+    camera.addComponent<engine::Camera>().fieldOfView = 50.0f;
+    camera.addComponent<engine::AudioListener>();
+    buildFeedbackPanels(scene);
+    SceneObject& canvas = screenCanvas(scene, "Canvas");
+    SceneObject& banner = uiElement(scene, "Result", canvas, {1000.0f, 160.0f});
+    auto& bannerRect = *banner.getComponent<engine::RectTransform>();
+    bannerRect.anchorMin = bannerRect.anchorMax = {0.5f, 1.0f};
+    bannerRect.anchoredPosition = {0.0f, -200.0f};
+    auto& result = banner.addComponent<engine::Label>();
+    result.style.fontSize = 110.0f;
+    scene.create("DuelDriver").addComponent<DuelDriver>().result = &result;
+}
+
 struct DebugScene {
     std::string_view name;  // as --scene takes it
     const char* sceneName;
@@ -212,7 +250,8 @@ struct DebugScene {
     void (*build)(engine::Scene&, const engine::ClipLibrary&);
 };
 constexpr std::array kDebugScenes{DebugScene{"joystick", "Joystick", 100, buildJoystickScene},
-                                  DebugScene{"icons", "Icons", 101, buildIconsScene}};
+                                  DebugScene{"icons", "Icons", 101, buildIconsScene},
+                                  DebugScene{"duel", "Duel", 102, buildDuelScene}};
 
 }  // namespace
 

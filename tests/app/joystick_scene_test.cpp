@@ -109,7 +109,7 @@ TEST_F(JoystickScene, AnUnknownSceneNameIsRefusedWithTheNamesThereAre) {
         GameApp app(options);
         FAIL() << "started";
     } catch (const StartupError& e) {
-        EXPECT_STREQ(e.what(), "there is no scene called 'joystik' (there are: joystick, icons)");
+        EXPECT_STREQ(e.what(), "there is no scene called 'joystik' (there are: joystick, icons, duel)");
     }
 }
 

@@ -137,7 +137,8 @@ protected:
         return o ? o->getComponent<T>() : nullptr;
     }
 
-    engine::ClipLibrary clips;  // the game scene plays nothing in these tests
+    // The game scene plays nothing in these tests; its templates still find the sounds they name.
+    inline static const engine::ClipLibrary clips = engine::ClipLibrary::standard();
     ScreenLog screen{engine};
     std::vector<std::string> loads;
     std::vector<std::size_t> handlersAtLoad;
@@ -176,8 +177,8 @@ TEST_F(GameFlowTest, OldLevelsHandlersAreGoneBeforeTheNextLevelSubscribes) {
     EXPECT_THAT(loads, ElementsAre("Game", "Transition", "Game"));
     // Emptied when the transition replaced the level; when the next level has finished its
     // creation steps, only the handlers of its own creation steps are there: the camera rig's
-    // shake and the upgrade manager's level-up.
-    EXPECT_THAT(handlersAtLoad, ElementsAre(2u, 0u, 2u));
+    // shake, the upgrade manager's level-up and the health-bar panel's two spawns.
+    EXPECT_THAT(handlersAtLoad, ElementsAre(4u, 0u, 4u));
     EXPECT_EQ(EventManager::onCameraShake.size(), 1u);
     EXPECT_EQ(EventManager::onPlayerLevelUp.size(), 1u);
     EXPECT_FALSE(oldHub);
