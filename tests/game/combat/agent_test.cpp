@@ -33,11 +33,6 @@ protected:
         o.Prepare(nullptr, &stats, Team::Enemy);
         return o;
     }
-    static AttackDef hit(float damage) {
-        AttackDef a;
-        a.damage = damage;
-        return a;
-    }
 
     AgentStats stats;
 };

@@ -60,11 +60,6 @@ protected:
         e.Activate(&card, powerIndex, nullptr);
         return e;
     }
-    static AttackDef hit(float damage) {
-        AttackDef a;
-        a.damage = damage;
-        return a;
-    }
 
     std::shared_ptr<engine::Material> templateLook = engine::Material::create(engine::Shader::Lit, {1.0f, 0.0f, 1.0f, 1.0f});
 };

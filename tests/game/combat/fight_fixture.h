@@ -45,6 +45,13 @@ protected:
         }
         EventManager::onLevelCompleted.clear();
     }
+
+    // A hit of `damage` from nobody in particular.
+    static AttackDef hit(float damage) {
+        AttackDef a;
+        a.damage = damage;
+        return a;
+    }
 };
 
 class FightTest : public LevelTest {

@@ -30,11 +30,6 @@ protected:
         m.Prepare(nullptr, &stats, Team::Player);
         return m;
     }
-    static AttackDef hit(float damage) {
-        AttackDef a;
-        a.damage = damage;
-        return a;
-    }
 
     AgentStats stats;
 };
