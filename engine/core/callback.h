@@ -20,7 +20,8 @@ namespace engine {
 
 class Callback {
 public:
-    static constexpr std::size_t kCapacity = 48;
+    // Room for a whole attack record (a strike lands a copy of it) and little more.
+    static constexpr std::size_t kCapacity = 96;
 
     Callback() = default;
     Callback(std::nullptr_t) {}

@@ -2,17 +2,29 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/combat/enemy_card.h"
+#include "game/combat/anim_parameters.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_manager.h"
+#include "game/squad/squad.h"
+#include "game/squad/squad_container.h"
+#include "game/toolkit/nimbo_engine.h"
 #include "game/ui/damage_text.h"
 
 namespace {
 constexpr float kScalePerLevel = 0.2f;
+constexpr float kStrikeWindUp = 0.3f;  // seconds from the swing to the blow
+constexpr float kTurnRate = 10.0f;     // share of the turn made per second
 }  // namespace
 
 void Enemy::Activate(const EnemyCard* enemyCard, int powerIndex, engine::Material*) {
@@ -30,6 +42,69 @@ void Enemy::Activate(const EnemyCard* enemyCard, int powerIndex, engine::Materia
     // Prepared on the raised stats, so the enemy starts at the full hit points of its level.
     Prepare(enemyCard, &stats_, Team::Enemy);
     attackDistanceSqr = stats_.AttackDistance * stats_.AttackDistance;
+    startRoutine(CheckAttack());
+}
+
+void Enemy::onStart() {
+    // Each its own pace, so a pack does not move in lockstep.
+    if (engine::Animator* animator = mAnimator()) animator->setSpeed(engine::Engine::get().random().range(0.9f, 1.1f));
+    if (test_enemyCard) Activate(test_enemyCard, test_power, nullptr);
+}
+
+Squad* Enemy::leader() {
+    const SquadContainer* squad = SquadContainer::instance.get();
+    return squad ? squad->TargetHero() : nullptr;
+}
+
+AttackDef Enemy::attackOn(Squad* target) {
+    AttackDef attack;
+    attack.attacker = AttackableRef::of(this);
+    attack.target = AttackableRef::of(target);
+    attack.damage = agentStats()->Damage;
+    return attack;
+}
+
+engine::Routine Enemy::CheckAttack() {
+    co_await engine::Wait::endOfFrame();
+    co_await engine::Wait::endOfFrame();
+    // The interval as it is now holds for the enemy's whole life.
+    const float interval = agentStats()->AttackInterval;
+    co_await engine::Wait::seconds(interval);
+    while (!IsDeath() && !GameManager::isFinished()) {
+        while (GameManager::isPaused()) co_await engine::Wait::nextFrame();
+        if (Squad* target = leader()) {
+            const glm::vec3 v = target->GetPos() - GetPos();
+            look = v;
+            if (glm::dot(v, v) <= attackDistanceSqr) {
+                Attack();
+                forward = glm::vec3(0.0f);
+            } else {
+                forward = glm::normalize(v);
+            }
+        }
+        co_await engine::Wait::seconds(interval);
+    }
+}
+
+void Enemy::onFixedUpdate() {
+    if (GameManager::isPaused() || GameManager::isFinished() || IsDeath()) return;
+    const float dt = engine::Time::kFixedStep;
+    if (glm::dot(forward, forward) > 0.0f) {
+        const glm::vec3 step = forward * dt * agentStats()->MovementSpeed;
+        if (engine::NavAgent* agent = mAgent()) agent->move(step);
+        else transform().setPosition(transform().position() + step);
+    }
+    if (glm::dot(look, look) > 0.0f)
+        transform().setRotation(glm::slerp(transform().rotation(), engine::lookRotation(look), std::min(1.0f, kTurnRate * dt)));
+}
+
+void Enemy::Attack() {
+    if (GameManager::isFinished()) return;
+    if (engine::Animator* animator = mAnimator()) animator->setTrigger(AnimParameters::attack);
+    // The blow lands wherever the member then is, whatever befalls this enemy meanwhile, paused
+    // or not; a member gone by then takes nothing. Bound to the enemy's body, which outlasts the
+    // wind-up by far, so only an unloaded level drops it.
+    NimboEngine::Delay(kStrikeWindUp, NimboEngine::Action(object(), [strike = attackOn(leader())] { strike.DoAttack(); }));
 }
 
 void Enemy::GetDamage(AttackDef attackDef) {

@@ -12,6 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include "game/combat/agent.h"
+#include "engine/core/routine.h"
 #include "game/combat/agent_stats.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ class Material;
 class MeshRenderer;
 }  // namespace engine
 class EnemyCard;
+class Squad;
 
 class Enemy : public Agent {
 public:
@@ -34,9 +36,22 @@ public:
     // and no higher than the card's last tint: scale, hit points and damage grow with the level.
     // `material` is not used: the tint comes from the card.
     virtual void Activate(const EnemyCard* enemyCard, int powerIndex, engine::Material* material);
+    // One attack on the squad's leading member; called by the enemy's decision routine.
+    virtual void Attack();
+    // Once per attack interval: strike the leading member when it is in reach, or else walk at
+    // where it is now.
+    engine::Routine CheckAttack();
 
     void GetDamage(AttackDef attackDef) override;
     void DieOps() override;
+
+protected:
+    void onStart() override;
+    void onFixedUpdate() override;
+    // The leading squad member, or nullptr when there is no squad or nobody left in it.
+    static Squad* leader();
+    // An attack by this enemy on `target` with its damage.
+    AttackDef attackOn(Squad* target);
 
 private:
     AgentStats stats_;  // the working copy of the card's stats that Prepare is given

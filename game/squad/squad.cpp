@@ -1,17 +1,62 @@
 #include "game/squad/squad.h"
 
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "game/combat/agent_card.h"
 #include "game/combat/agent_stats.h"
+#include "game/combat/anim_parameters.h"
 #include "game/combat/projectile.h"
+#include "game/combat/radar.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_manager.h"
+#include "game/squad/squad_card.h"
+#include "game/squad/squad_container.h"
 #include "game/ui/damage_text.h"
 
 namespace {
 constexpr float kSoundMinDistance = 5.0f;
 constexpr float kSoundMaxDistance = 100.0f;
+constexpr float kRadarRadius = 2.0f;   // the trigger's; target searches use the attack distance
+constexpr float kTurnRate = 10.0f;     // share of the turn made per second
+constexpr float kMostForwardWhileAiming = 0.5f;
+constexpr float kLocoDamping = 0.1f;   // seconds
 }  // namespace
+
+void Squad::onCreate() {
+    Agent::onCreate();
+    Prepare_Radar(kRadarRadius);
+}
+
+void Squad::onStart() {
+    if (test_card) Activate(test_card, SquadContainer::instance.get());
+}
+
+Squad& Squad::Activate(SquadCard* heroCard, SquadContainer* container) {
+    Prepare(heroCard, container->GetStatsByType(heroCard->heroType), Team::Player);
+    squadCard_ = heroCard;
+    playerContainer = container;
+    container->onMove.add<&Squad::onMove>(this);
+    container->onStop.add<&Squad::onStop>(this);
+    EventManager::onPlayerLevelUp.add<&Squad::onPlayerLevelUp>(this);
+    onDie.add<&Squad::stopFollowing>(this);
+    Prepare_Attack();
+    EventManager::Fire_onHeroSpawned(this);
+    return *this;
+}
+
+void Squad::stopFollowing() {
+    if (SquadContainer* container = playerContainer.get()) {
+        container->onMove.remove<&Squad::onMove>(this);
+        container->onStop.remove<&Squad::onStop>(this);
+    }
+    EventManager::onPlayerLevelUp.remove<&Squad::onPlayerLevelUp>(this);
+}
 
 void Squad::Prepare_Attack() { audioPool = std::make_unique<AudioPool>(*this, kSoundMinDistance, kSoundMaxDistance, 1.0f); }
 
@@ -25,6 +70,62 @@ void Squad::CastAttack(IAttackable* target) {
 }
 
 void Squad::OnAttack(AttackDef) {}
+
+void Squad::attackCycle(float dt) {
+    if (GameManager::isPaused() || IsDeath()) return;
+    remainingTime -= dt;
+    const AgentStats& stats = *agentStats();
+    // Past half the interval the member looks again; before, it keeps its last target, even one
+    // that has died since.
+    if (remainingTime < stats.AttackInterval * 0.5f)
+        target = AttackableRef::of(radar() ? radar()->GetNearest(stats.AttackDistance) : nullptr);
+    if (remainingTime > 0.0f) return;
+    if (IAttackable* t = target.get()) {
+        CastAttack(t);
+        remainingTime = stats.AttackInterval;
+    }
+}
+
+void Squad::onFixedUpdate() {
+    if (GameManager::isPaused() || !agentStats()) return;
+    const float dt = engine::Time::kFixedStep;
+    attackCycle(dt);
+    engine::Transform& t = transform();
+    if (IAttackable* aimed = target.get()) {
+        locoVector.z = std::clamp(locoVector.z, -kMostForwardWhileAiming, kMostForwardWhileAiming);
+        const glm::vec3 look = aimed->GetPos() - t.position();
+        if (glm::dot(look, look) > 0.0f) aimRot = engine::lookRotation(look);
+    } else if (glm::dot(deltaMoveVector, deltaMoveVector) > 0.0f) {
+        aimRot = engine::lookRotation(deltaMoveVector);
+    }
+    t.setRotation(glm::slerp(t.rotation(), aimRot, std::min(1.0f, kTurnRate * dt)));
+    if (engine::Animator* animator = mAnimator()) {
+        animator->setFloat(AnimParameters::velHorizontal, locoVector.x, kLocoDamping, dt);
+        animator->setFloat(AnimParameters::velVertical, locoVector.z, kLocoDamping, dt);
+    }
+}
+
+void Squad::onMove(glm::vec3 deltaMove, float speed) {
+    deltaMoveVector = deltaMove;
+    engine::Transform& t = transform();
+    const glm::vec3 local = t.localPosition();
+    const float step = speed * engine::Engine::get().time().deltaTime();
+    const float distance = glm::length(local);
+    t.setLocalPosition(distance <= step ? glm::vec3(0.0f) : local - local / distance * step);
+    if (IAttackable* aimed = target.get()) {
+        locoVector = glm::inverse(t.rotation()) * (aimed->GetPos() - t.position());
+    } else {
+        locoVector.x = 0.0f;
+        locoVector.z = 1.0f;
+    }
+}
+
+void Squad::onStop() {
+    deltaMoveVector = glm::vec3(0.0f);
+    locoVector = glm::vec3(0.0f);
+}
+
+void Squad::onPlayerLevelUp(int) { onlevelUp.raise(); }
 
 void Squad::GetDamage(AttackDef attackDef) {
     Agent::GetDamage(attackDef);

@@ -1,6 +1,7 @@
 #include "game/squad/squad_card.h"
 
 #include "engine/assets/asset_reader.h"
+#include "game/squad/squad.h"
 #include "game/toolkit/sprite_field.h"
 
 void SquadCard::read(const engine::AssetReader& reader) {
@@ -13,4 +14,9 @@ void SquadCard::read(const engine::AssetReader& reader) {
     title = reader.getString("title");
     description = reader.getString("description");
     icon = readSpriteName(reader, "icon");
+}
+
+Squad* SquadCard::Instantiate(const glm::vec3& pos, SquadContainer* container, engine::SceneObject* parent) {
+    Squad* member = AgentCard::Instantiate<Squad>(pos, parent);
+    return member ? &member->Activate(this, container) : nullptr;
 }

@@ -11,6 +11,9 @@
 #include "game/squad/squad_type.h"
 #include "game/toolkit/asset_catalogue.h"
 
+class Squad;
+class SquadContainer;
+
 class SquadCard : public AgentCard, public Catalogued<SquadCard, SquadType, kSquadTypeCount> {
 public:
     SquadType heroType = SquadType::Rifleman;  // a member kind: Rifleman, Bomber or Shotgun
@@ -19,6 +22,11 @@ public:
     std::string icon;  // the name of the sprite on the choice button
 
     void read(const engine::AssetReader& reader);
+
+    using AgentCard::Instantiate;
+    // A live member of this kind in `container`'s squad: a copy of the template at `pos`,
+    // unturned, under `parent`, activated; nullptr when the template carries no squad member.
+    Squad* Instantiate(const glm::vec3& pos, SquadContainer* container, engine::SceneObject* parent);
 
     static constexpr const char* kFolder = "SquadCards";
     static constexpr const char* kNone = "no squad card";

@@ -55,6 +55,7 @@ protected:
         m.projectilePrefab.prefab = engine::Templates::find(projectile);
         m.projectilePrefab.poolCount = 8;
         stats.Accuracy = accuracy;
+        stats.AttackDistance = 0.0f;  // its own attack cycle finds no one: only the test's attacks fly
         m.Prepare(&card, &stats, Team::Player);
         return m;
     }
