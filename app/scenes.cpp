@@ -17,6 +17,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/character_rig.h"
@@ -33,6 +34,8 @@
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/progression/upgrade_manager.h"
+#include "game/squad/squad_card.h"
+#include "game/squad/squad_container.h"
 #include "game/ui/damage_text.h"
 #include "game/ui/damage_text_panel.h"
 #include "game/ui/hp_bar.h"
@@ -240,7 +243,14 @@ void buildDuelScene(engine::Scene& scene, const engine::ClipLibrary&) {
     bannerRect.anchoredPosition = {0.0f, -200.0f};
     auto& result = banner.addComponent<engine::Label>();
     result.style.fontSize = 110.0f;
-    scene.create("DuelDriver").addComponent<DuelDriver>().result = &result;
+    SceneObject& squad = scene.create("SquadContainer");
+    squad.transform().setPosition({0.0f, 0.0f, -6.0f});
+    squad.addComponent<engine::NavAgent>();
+    auto& container = squad.addComponent<SquadContainer>();
+    container.mainHero = SquadCard::GetAll().front();
+    auto& driver = scene.create("DuelDriver").addComponent<DuelDriver>();
+    driver.result = &result;
+    driver.squad = &container;
 }
 
 struct DebugScene {
