@@ -32,6 +32,8 @@ void SquadContainer::onCreate() {
     instance = this;
     mT = &transform();
     Pos = mT->position();
+    // Each level's camera starts over the squad, not where the last level's squad ended up.
+    CamStickControl::AimPos = Pos;
     NimboJoystick::onDeltaJoystick_Normalized.add<&SquadContainer::onDeltaJoystick_Normalized>(this);
     NimboJoystick::onDragEnd.add<&SquadContainer::onDragEnd>(this);
     EventManager::onUpgradeRequest.add<&SquadContainer::onUpgradeRequest>(this);

@@ -18,12 +18,15 @@ void NimboJoystick::onStart() { startRoutine(measure()); }
 
 void NimboJoystick::onDisable() {
     // A joystick switched off mid-press never hears that press end; it starts the next one
-    // clean instead of holding on to a finger that is gone.
+    // clean instead of holding on to a finger that is gone, and tells its listeners the drag is
+    // over, so nobody keeps running on the last offset it gave.
+    const bool wasTouching = isTouching;
     if (dragCR.running()) dragCR.stop();
     dragCR = {};
     isTouching = false;
     isDragging = false;
     showVisuals(false);
+    if (wasTouching) onDragEnd.raise();
 }
 
 engine::Routine NimboJoystick::measure() {

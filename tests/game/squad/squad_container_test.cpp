@@ -100,7 +100,9 @@ protected:
 };
 
 TEST_F(SquadContainerTest, OnlyTheSticksDirectionCountsAndAStandingSquadStillGathers) {
-    SquadContainer& c = squad();
+    CamStickControl::AimPos = {30.0f, 0.0f, 30.0f};  // where the last level ended
+    SquadContainer& c = squad({2.0f, 0.0f, 1.0f});
+    EXPECT_EQ(CamStickControl::AimPos, glm::vec3(2.0f, 0.0f, 1.0f)) << "the camera starts the level on the squad";
     std::vector<glm::vec3> moves;
     auto heard = [&](glm::vec3 delta, float speed) {
         moves.push_back(delta);

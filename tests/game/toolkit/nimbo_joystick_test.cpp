@@ -202,11 +202,16 @@ TEST_F(NimboJoystickTest, APressBeforeTheMeasureReportsAZeroNormalizedOffsetNotA
     EXPECT_EQ(log.at(1), "normalized 0.00,0.00");
 }
 
-TEST_F(NimboJoystickTest, AJoystickSwitchedOffMidPressStartsTheNextPressClean) {
+TEST_F(NimboJoystickTest, AJoystickSwitchedOffMidPressEndsTheDragAndStartsTheNextPressClean) {
     build();
     frame();
     press(0, {500, 500});
+    take();
     joystick->object().setActive(false);
+    EXPECT_EQ(take(), (Log{"end"})) << "the squad must not keep running on the last offset";
+    joystick->object().setActive(true);
+    joystick->object().setActive(false);
+    EXPECT_EQ(take(), Log{}) << "only a press in progress ends";
     lift(0, {500, 500});
     EXPECT_FALSE(joystick->isTouching);
     EXPECT_TRUE(hidden());
