@@ -9,7 +9,10 @@
 //              placed (engine/assets/template.h).
 //   onEnable   after onCreate, and whenever the component becomes enabled and active again.
 //   onStart    once, before the first fixed step or frame step the component takes part in.
-//   onFixedUpdate / onUpdate / onLateUpdate   per fixed step / frame / late frame step.
+//   onFixedUpdate / onUpdate / onLateUpdate   per fixed step / frame / late frame step. A
+//              component that does not override one of these leaves that step's list at its
+//              first call, so a crowd of renderers and colliders costs the frame nothing.
+//              (An override must not call these base versions: it would leave the list too.)
 //   onDisable  when it stops being enabled and active (also just before destruction).
 //   onDestroy  once, when the object is destroyed, if onCreate ran.
 //
@@ -54,9 +57,9 @@ protected:
     virtual void onStart() {}
     virtual void onEnable() {}
     virtual void onDisable() {}
-    virtual void onUpdate() {}
-    virtual void onLateUpdate() {}
-    virtual void onFixedUpdate() {}
+    virtual void onUpdate() { steps_ &= ~kUpdateStep; }
+    virtual void onLateUpdate() { steps_ &= ~kLateUpdateStep; }
+    virtual void onFixedUpdate() { steps_ &= ~kFixedStep; }
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onTriggerExit(Collider& /*other*/) {}
@@ -67,13 +70,19 @@ private:
     friend class Routines;
     friend class Physics;
 
+    // The per-step lists (Engine::kSteps), by bit: set while the component may do something in
+    // that step, cleared by the base version that does nothing.
+    static constexpr std::uint8_t kFixedStep = 1, kUpdateStep = 2, kLateUpdateStep = 4;
+
     SceneObject* object_ = nullptr;
     std::size_t listIndex_ = 0;            // place in the engine's update order
+    std::uint32_t stepIndex_[3] = {};      // place in each step's list
     std::uint32_t firstRoutine_ = UINT32_MAX;  // head of this component's routine list
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool live_ = false;  // between onEnable and onDisable
+    std::uint8_t steps_ = kFixedStep | kUpdateStep | kLateUpdateStep;
 };
 
 }  // namespace engine

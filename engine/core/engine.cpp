@@ -64,40 +64,60 @@ void Engine::frame(float dt) {
         time_.fixedAccumulator_ -= time_.fixedDelta_;
         time_.inFixedStep_ = true;
         runStarts();
-        forEachRunning([](Component& c) { c.onFixedUpdate(); });
+        forEachRunning(0, [](Component& c) { c.onFixedUpdate(); });
         for (System* s : systems_) s->physicsStep(time_.fixedDelta_);
         routines_.runFixedStep();
         time_.inFixedStep_ = false;
     }
 
     runStarts();
-    forEachRunning([](Component& c) { c.onUpdate(); });
+    forEachRunning(1, [](Component& c) { c.onUpdate(); });
     routines_.runFrame(time_.delta_);
-    forEachRunning([](Component& c) { c.onLateUpdate(); });
+    forEachRunning(2, [](Component& c) { c.onLateUpdate(); });
     for (System* s : systems_) s->render();
     routines_.runEndOfFrame();
     runDeferredDestruction(time_.delta_);
 }
 
+namespace {
+constexpr std::uint8_t kStepBit[3] = {1, 2, 4};  // Component::kFixedStep, kUpdateStep, kLateUpdateStep
+}
+
 template <class F>
-void Engine::forEachRunning(F&& f) {
+void Engine::forEachRunning(int step, F&& f) {
     // Components added during the pass have not started yet, so the pass ends where it began.
-    const std::size_t n = components_.size();
+    std::vector<Component*>& list = steps_[step];
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->live_ && !c->object_->isDestroyed()) f(*c);
+        Component* c = list[i];
+        if (!c || !c->started_ || !c->live_ || c->object_->isDestroyed()) continue;
+        f(*c);
+        // The base version ran: nothing to do in this step, now or later. The component may be
+        // gone by now (a step can destroy only at the end of the frame, so it is not).
+        if (!(c->steps_ & kStepBit[step])) {
+            list[i] = nullptr;
+            componentsHaveGaps_ = true;
+        }
     }
 }
 
 void Engine::registerComponent(Component& c) {
     c.listIndex_ = components_.size();
     components_.push_back(&c);
+    for (int step = 0; step < 3; ++step) {
+        c.stepIndex_[step] = static_cast<std::uint32_t>(steps_[step].size());
+        steps_[step].push_back(&c);
+    }
 }
 
 void Engine::unregisterComponent(Component& c) {
     if (c.listIndex_ < components_.size() && components_[c.listIndex_] == &c) {
         components_[c.listIndex_] = nullptr;
         componentsHaveGaps_ = true;
+    }
+    for (int step = 0; step < 3; ++step) {
+        std::vector<Component*>& list = steps_[step];
+        if (c.stepIndex_[step] < list.size() && list[c.stepIndex_[step]] == &c) list[c.stepIndex_[step]] = nullptr;
     }
 }
 
@@ -195,6 +215,16 @@ void Engine::runDeferredDestruction(float dt) {
             components_[kept++] = c;
         }
         components_.resize(kept);
+        for (int step = 0; step < 3; ++step) {
+            std::vector<Component*>& list = steps_[step];
+            std::size_t left = 0;
+            for (Component* c : list) {
+                if (!c) continue;
+                c->stepIndex_[step] = static_cast<std::uint32_t>(left);
+                list[left++] = c;
+            }
+            list.resize(left);
+        }
         componentsHaveGaps_ = false;
     }
 }

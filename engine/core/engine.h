@@ -71,7 +71,7 @@ private:
     void flushPendingDestroys(const Scene& scene);  // runs their destroy steps now (unload)
     void runDeferredDestruction(float dt);
     template <class F>
-    void forEachRunning(F&& f);
+    void forEachRunning(int step, F&& f);
 
     Time time_;
     Random random_;
@@ -80,6 +80,9 @@ private:
     std::vector<System*> systems_;
 
     std::vector<Component*> components_;  // every component, in creation order
+    // Per step (fixed, frame, late frame): the components that may do something in it, in
+    // creation order.
+    std::vector<Component*> steps_[3];
     bool componentsHaveGaps_ = false;
     int batchDepth_ = 0;
     std::vector<Ref<Component>> batch_;

@@ -1,0 +1,201 @@
+// The horde: the game's own fighters from the shipped cards in one arena. A squad of ten
+// members (riflemen, shotgunners, bombers) fires as fast as it can at a horde chasing it, with
+// about 2,000 bullets and pellets in flight and 1,000 pickups lying about, and every hit shows
+// its damage number. One iteration is one frame holding one fixed step. The enemies cannot die
+// and do no harm, so the fight stays the same size for as long as it is timed.
+//
+// BM_Horde/<enemies>: time per step and allocs_per_step (must be 0).
+// BM_HordeSeparation: after 20 s of chasing, how close the enemies crowding the squad stand to
+// their nearest neighbours, against the sum of their radii: bodies keep apart, so the median
+// stays near that sum instead of falling towards 0.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <glm/geometric.hpp>
+
+#include "app/fighter_templates.h"
+#include "app/projectile_templates.h"
+#include "bench/alloc_counter.h"
+#include "engine/assets/resources.h"
+#include "engine/audio/clip_library.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_mesh_surface.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "game/combat/enemy.h"
+#include "game/combat/enemy_card.h"
+#include "game/combat/projectile.h"
+#include "game/core/event_manager.h"
+#include "game/core/game_layers.h"
+#include "game/core/game_manager.h"
+#include "game/squad/squad.h"
+#include "game/squad/squad_card.h"
+#include "game/squad/squad_container.h"
+#include "game/ui/damage_text.h"
+#include "game/ui/damage_text_panel.h"
+
+namespace {
+
+constexpr int kMembers = 10;
+constexpr int kPickups = 1000;
+constexpr float kGround = 240.0f;  // room for 10,000 bodies around the squad
+constexpr float kAttackInterval = 0.03f;  // seconds: fast enough for about 2,000 shots in flight
+
+class Horde {
+public:
+    explicit Horde(int enemies) {
+        engine.addSystem(physics);
+        GameLayers::define(physics);
+        engine::Resources::setRoot(std::filesystem::path(RINGSQUAD_ASSETS_DIR) / "Resources");
+        ProjectileTemplates::registerAll(clips);
+        FighterTemplates::registerAll(clips);
+        DamageText::RegisterTemplate();
+        engine::Scene& scene = engine.scenes().active();
+        scene.create("EventManager").addComponent<EventManager>();
+        scene.create("GameManager").addComponent<GameManager>();
+        engine::NavArena arena;
+        arena.ground.size = {kGround, kGround};
+        arena.settings.cellSize = 0.4f;
+        scene.create("Arena").addComponent<engine::NavMeshSurface>().build(arena);
+        engine::SceneObject& canvas = scene.create("Canvas");
+        canvas.addComponent<engine::Canvas>().worldToScreen = [](const glm::vec3& p) { return std::optional<glm::vec3>(p); };
+        engine::SceneObject& numbers = scene.create("DamageTextPanel", &canvas);
+        numbers.addComponent<engine::RectTransform>();
+        numbers.addComponent<DamageTextPanel>();
+
+        engine::SceneObject& squadObject = scene.create("SquadContainer");
+        squadObject.addComponent<engine::NavAgent>();
+        squad = &squadObject.addComponent<SquadContainer>();
+        const std::vector<SquadCard*>& cards = SquadCard::GetAll();
+        squad->mainHero = cards.front();
+        engine.frame(engine::Time::kFixedStep);  // the container's first member
+        for (int i = 1; i < kMembers; ++i) squad->onNewSquadSelected(cards[static_cast<std::size_t>(i) % cards.size()]);
+        for (SquadCard* card : cards) {
+            AgentStats& shared = *squad->GetStatsByType(card->heroType);
+            shared.AttackInterval = kAttackInterval;
+            shared.MaxHP = std::numeric_limits<float>::max();
+        }
+
+        // Harmless, undying copies of the shipped kinds.
+        for (const char* name : {"Grunt", "Runner", "Brute", "Spiker"}) {
+            auto kind = std::make_unique<EnemyCard>(EnemyCard::Named(name));
+            kind->stats.MaxHP = std::numeric_limits<float>::max();
+            kind->stats.Damage = 0.0f;
+            kinds.push_back(std::move(kind));
+        }
+        engine::Random& random = engine.random();
+        for (int i = 0; i < enemies; ++i) {
+            const EnemyCard& kind = *kinds[static_cast<std::size_t>(i) % kinds.size()];
+            const float angle = random.range(0.0f, 6.2831853f);
+            const float r = 6.0f + std::sqrt(random.value()) * 0.5f * std::sqrt(static_cast<float>(enemies) * 2.5f);
+            Enemy* enemy = kind.Instantiate<Enemy>({r * std::cos(angle), 0.0f, r * std::sin(angle)});
+            enemy->Activate(&kind, 3, nullptr);
+            horde.push_back(enemy);
+        }
+        for (int i = 0; i < kPickups; ++i) {
+            engine::SceneObject& o = scene.create("Pickup");
+            o.setLayer(engine::Layers::nameToLayer(GameLayers::Pickup));
+            const float x = random.range(-0.4f, 0.4f) * kGround;
+            const float z = random.range(-0.4f, 0.4f) * kGround;
+            o.transform().setPosition({x, 0.5f, z});
+            auto& s = o.addComponent<engine::SphereCollider>();
+            s.setRadius(0.5f);
+            s.setTrigger(true);
+        }
+    }
+
+    void step() { engine.frame(engine::Time::kFixedStep); }
+
+    int shotsInFlight() {
+        int n = 0;
+        for (const auto& o : engine.scenes().active().objects())
+            if (o->activeSelf() && o->getComponent<Projectile>()) ++n;
+        return n;
+    }
+
+    // Median distance from each enemy within `near` of the squad to its nearest neighbour, and
+    // the median sum of the two radii.
+    std::array<double, 2> crowding(float near) {
+        std::vector<double> gaps, radii;
+        for (Enemy* e : horde) {
+            if (glm::distance(e->GetPos(), SquadContainer::Pos) > near) continue;
+            double best = std::numeric_limits<double>::max();
+            double touching = 0.0;
+            for (Enemy* other : horde) {
+                if (other == e) continue;
+                const double d = glm::distance(e->GetPos(), other->GetPos());
+                if (d < best) {
+                    best = d;
+                    touching = radius(*e) + radius(*other);
+                }
+            }
+            gaps.push_back(best);
+            radii.push_back(touching);
+        }
+        return {median(gaps), median(radii)};
+    }
+
+    engine::Engine engine{1};
+    engine::Physics physics;
+    engine::ClipLibrary clips = engine::ClipLibrary::standard();
+    SquadContainer* squad = nullptr;
+    std::vector<std::unique_ptr<EnemyCard>> kinds;
+    std::vector<Enemy*> horde;
+
+private:
+    static double radius(const Enemy& e) { return e.triggerCol()->radius() * e.transform().localScale().x; }
+    static double median(std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+};
+
+void clearHub() {
+    EventManager::onPause.clear();
+    EventManager::onHeroSpawned.clear();
+    EventManager::onPlayerLevelUp.clear();
+}
+
+void BM_Horde(benchmark::State& state) {
+    {
+        Horde horde(static_cast<int>(state.range(0)));
+        for (int i = 0; i < 300; ++i) horde.step();  // pools, lists and contact tables at their working size
+        const std::uint64_t before = bench::allocationCount();
+        for (auto _ : state) horde.step();
+        const auto n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+        state.counters["allocs_per_step"] = static_cast<double>(bench::allocationCount() - before) / n;
+        state.counters["shots_in_flight"] = horde.shotsInFlight();
+        state.SetComplexityN(state.range(0));
+    }
+    clearHub();
+}
+BENCHMARK(BM_Horde)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_HordeSeparation(benchmark::State& state) {
+    for (auto _ : state) {
+        Horde horde(5000);
+        for (int i = 0; i < 1000; ++i) horde.step();  // 20 s of chasing
+        const auto [gap, touching] = horde.crowding(8.0f);
+        state.counters["median_gap"] = gap;
+        state.counters["radii_sum"] = touching;
+    }
+    clearHub();
+}
+BENCHMARK(BM_HordeSeparation)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
