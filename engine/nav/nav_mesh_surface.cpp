@@ -11,25 +11,32 @@
 namespace engine {
 
 namespace {
-// Built surfaces that still exist, oldest first; the last is current. Two at once happen only
-// briefly (a scene built while another one's arena is still there), so a vector is enough.
-std::vector<NavMeshSurface*> builtSurfaces;
+// Surfaces with a mesh that still exist, oldest first; the last is current. Two at once
+// happen only briefly (a scene built while another one's arena is still there), so a vector
+// is enough.
+std::vector<NavMeshSurface*> servingSurfaces;
 }  // namespace
 
 NavMeshSurface::~NavMeshSurface() {
-    builtSurfaces.erase(std::remove(builtSurfaces.begin(), builtSurfaces.end(), this), builtSurfaces.end());
+    servingSurfaces.erase(std::remove(servingSurfaces.begin(), servingSurfaces.end(), this), servingSurfaces.end());
 }
 
 void NavMeshSurface::build(const NavArena& arena) {
+    std::shared_ptr<const NavMesh> built;
     try {
-        mesh_ = std::make_unique<NavMesh>(arena);
+        built = std::make_shared<const NavMesh>(arena);
     } catch (const NavMeshError& e) {
         throw NavMeshError(fmt::format("navigation mesh of \"{}\": {}", object().name(), e.what()));
     }
-    builtSurfaces.erase(std::remove(builtSurfaces.begin(), builtSurfaces.end(), this), builtSurfaces.end());
-    builtSurfaces.push_back(this);
+    use(std::move(built));
 }
 
-NavMeshSurface* NavMeshSurface::current() { return builtSurfaces.empty() ? nullptr : builtSurfaces.back(); }
+void NavMeshSurface::use(std::shared_ptr<const NavMesh> mesh) {
+    mesh_ = std::move(mesh);
+    servingSurfaces.erase(std::remove(servingSurfaces.begin(), servingSurfaces.end(), this), servingSurfaces.end());
+    if (mesh_) servingSurfaces.push_back(this);
+}
+
+NavMeshSurface* NavMeshSurface::current() { return servingSurfaces.empty() ? nullptr : servingSurfaces.back(); }
 
 }  // namespace engine

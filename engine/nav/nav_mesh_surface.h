@@ -1,8 +1,10 @@
 #pragma once
-// NavMeshSurface: the component that owns an arena's navigation mesh for as long as its scene
+// NavMeshSurface: the component that holds an arena's navigation mesh for as long as its scene
 // object lives. The scene builder calls build() while authoring the arena, so a mesh that
-// cannot be built stops the scene load with a NavMeshError. Agents move on the current
-// surface: the one built most recently that still exists (an arena has one floor).
+// cannot be built stops the scene load with a NavMeshError; or, when every level is fought on
+// the same arena, use() with a mesh built once, so loading a level costs no build. Agents
+// move on the current surface: the one given a mesh most recently that still exists (an
+// arena has one floor).
 
 #include <memory>
 
@@ -20,14 +22,19 @@ public:
     // object and the problem; a mesh built before then stays as it was.
     void build(const NavArena& arena);
 
-    // Null until built.
+    // Serves `mesh`, built before and maybe served by other surfaces too, and makes this the
+    // current surface. The mesh keeps its id, so agents that stood on it stay where they are.
+    // A null mesh leaves this surface with none: it stops being current.
+    void use(std::shared_ptr<const NavMesh> mesh);
+
+    // Null until built or given one.
     const NavMesh* mesh() const { return mesh_.get(); }
 
-    // Null when no built surface exists.
+    // Null when no surface with a mesh exists.
     static NavMeshSurface* current();
 
 private:
-    std::unique_ptr<NavMesh> mesh_;
+    std::shared_ptr<const NavMesh> mesh_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -189,6 +190,37 @@ TEST_F(NavAgentTest, AnAgentPicksUpARebuiltMesh) {
     surface.build(wider);
     a.move({0.0f, 0.0f, 0.1f});
     EXPECT_NEAR(std::max(std::abs(at(a).x + 6.0f), std::abs(at(a).z)), 2.0f + kRadius, kTolerance);
+}
+
+// Every level of a run is fought on one arena, so its mesh is built once and served by each
+// level's surface in turn: the next level's surface comes while the last one's still stands,
+// and that one goes while agents stand on the mesh.
+TEST_F(NavAgentTest, SurfacesSharingAMeshHandItOnWithoutDisturbingItsAgents) {
+    const auto shared = std::make_shared<const engine::NavMesh>(arena());
+    surface.use(shared);
+    NavAgent& stayer = agentAt({-6.0f, 0.0f, 1.0f});
+    stayer.move({0.5f, 0.0f, 0.0f});
+
+    NavMeshSurface& next = make("Next Arena").addComponent<NavMeshSurface>();
+    next.use(shared);
+    EXPECT_EQ(NavMeshSurface::current(), &next);
+    EXPECT_EQ(next.mesh()->id(), shared->id());
+    surface.object().destroy();
+    frame();
+    ASSERT_EQ(NavMeshSurface::current(), &next);
+
+    // The agent goes on from where it stood and is still held off the box.
+    for (int i = 0; i < 50; ++i) stayer.move({0.1f, 0.0f, 0.0f});
+    EXPECT_THAT(at(stayer), Near(glm::vec3(-2.0f - kRadius, 0.0f, 1.0f), kTolerance));
+    // One of the next level, enabled inside the box, snaps out of it and is held off too.
+    NavAgent& newcomer = agentAt({0.0f, 0.0f, 1.5f});
+    EXPECT_THAT(at(newcomer), Near(glm::vec3(0.0f, 0.0f, 2.0f + kRadius), kTolerance));
+    for (int i = 0; i < 20; ++i) newcomer.move({0.0f, 0.0f, -0.1f});
+    EXPECT_THAT(at(newcomer), Near(glm::vec3(0.0f, 0.0f, 2.0f + kRadius), kTolerance));
+
+    next.use(nullptr);
+    EXPECT_EQ(NavMeshSurface::current(), nullptr);
+    EXPECT_EQ(shared.use_count(), 1) << "the surfaces let go of the mesh";
 }
 
 TEST(NavAgentWithoutMesh, MovesNothingAndSaysSoOnce) {
