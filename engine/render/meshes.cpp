@@ -146,6 +146,32 @@ const MeshPtr& sphere() {
     return mesh;
 }
 
+const MeshPtr& cylinder() {
+    static const MeshPtr mesh = [] {
+        FlatBuilder b;
+        b.lathe({{0.0f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0.0f, 0.5f}}, 12);
+        return b.build("cylinder");
+    }();
+    return mesh;
+}
+
+const MeshPtr& rock() {
+    static const MeshPtr mesh = [] {
+        // Alternating radii break the outline into uneven facets; an odd count of segments
+        // keeps two neighbours of one radius, so it reads as a stone rather than a gear.
+        FlatBuilder b;
+        b.lathe({{0.0f, -0.5f},
+                 {0.44f, -0.5f},
+                 {0.5f, -0.15f, 0.4f},
+                 {0.42f, 0.2f, 0.47f, 0.05f},
+                 {0.22f, 0.5f, 0.3f, -0.08f},
+                 {0.0f, 0.45f}},
+                7, 0.4f);
+        return b.build("rock");
+    }();
+    return mesh;
+}
+
 const MeshPtr& ground() {
     static const MeshPtr mesh = [] {
         FlatBuilder b;

@@ -14,6 +14,8 @@ using MeshPtr = std::shared_ptr<const Mesh>;
 const MeshPtr& box();      // side 1, centred
 const MeshPtr& capsule();  // radius 0.5, height 2 along Y, centred
 const MeshPtr& sphere();   // radius 0.5
+const MeshPtr& cylinder();  // radius 0.5, height 1 along Y, centred
+const MeshPtr& rock();      // a faceted boulder about 1 across and 1 tall, centred
 const MeshPtr& ground();   // a 1 x 1 plane at y = 0 facing up; its grid comes from the Ground shader
 const MeshPtr& enemyBody();  // squat faceted body, about 1 across, standing on y = 0, 1 tall
 const MeshPtr& bossBody();   // crowned faceted body, about 1.4 across, standing on y = 0, 1.6 tall

@@ -19,6 +19,7 @@ const Case kMeshes[] = {
     {"sphere", engine::meshes::sphere, true},     {"enemyBody", engine::meshes::enemyBody, true},
     {"bossBody", engine::meshes::bossBody, true}, {"bullet", engine::meshes::bullet, true},
     {"bomb", engine::meshes::bomb, true},         {"pickup", engine::meshes::pickup, true},
+    {"cylinder", engine::meshes::cylinder, true}, {"rock", engine::meshes::rock, true},
     {"ground", engine::meshes::ground, false},    {"ring", engine::meshes::ring, false},
 };
 
