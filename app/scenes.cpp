@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/arena.h"
 #include "app/duel_driver.h"
 #include "app/fighter_templates.h"
 #include "app/joystick_walker.h"
@@ -21,9 +22,7 @@
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/character_rig.h"
-#include "engine/render/directional_light.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
@@ -52,20 +51,9 @@ using engine::SceneObject;
 // The camera sits behind and above the rig, looking down at it: the top of the portrait
 // screen is world +Z, where the joystick's up steers.
 constexpr glm::vec3 kCameraOffset{0.0f, 15.0f, -9.0f};
-constexpr float kArenaSize = 80.0f;
 // The duel's camera looks down the field from behind the squad's line.
 constexpr glm::vec3 kDuelCamera{0.0f, 21.0f, -14.0f};
 constexpr glm::vec3 kDuelCameraTarget{0.0f, 0.0f, 5.0f};
-
-void buildArena(engine::Scene& scene) {
-    SceneObject& ground = scene.create("Ground");
-    ground.transform().setLocalScale({kArenaSize, 1.0f, kArenaSize});
-    ground.addComponent<engine::MeshRenderer>(engine::meshes::ground(),
-                                              engine::Material::create(engine::Shader::Ground, {0.42f, 0.55f, 0.36f, 1.0f}));
-    SceneObject& sun = scene.create("Directional Light");
-    sun.transform().setRotation(engine::lookRotation({0.3f, -1.0f, 0.5f}));
-    sun.addComponent<engine::DirectionalLight>();
-}
 
 // The follow camera: a stick at the origin carrying the camera (with the scene's ears).
 void buildCameraRig(engine::Scene& scene) {
@@ -175,7 +163,7 @@ void buildGame(engine::Scene& scene) {
     scene.create("EventManager").addComponent<EventManager>();
     scene.create("GameManager").addComponent<GameManager>();
     scene.create("UpgradeManager").addComponent<UpgradeManager>();
-    buildArena(scene);
+    Arena::build(scene);
     buildCameraRig(scene);
     buildFeedbackPanels(scene);
     buildJoystickCanvas(scene);
@@ -185,7 +173,7 @@ void buildGame(engine::Scene& scene) {
 // camera follows, its health bar over its head: a press clicks, a tap without dragging shakes
 // the camera.
 void buildJoystickScene(engine::Scene& scene, const engine::ClipLibrary& clips) {
-    buildArena(scene);
+    Arena::build(scene);
     buildCameraRig(scene);
     buildJoystickCanvas(scene);
     SceneObject& soldier = scene.create("Soldier");
@@ -229,7 +217,7 @@ void buildIconsScene(engine::Scene& scene, const engine::ClipLibrary&) {
 void buildDuelScene(engine::Scene& scene, const engine::ClipLibrary&) {
     scene.create("EventManager").addComponent<EventManager>();
     scene.create("GameManager").addComponent<GameManager>();
-    buildArena(scene);
+    Arena::build(scene);
     SceneObject& camera = scene.create("Main Camera");
     camera.transform().setPosition(kDuelCamera);
     camera.transform().setRotation(engine::lookRotation(kDuelCameraTarget - kDuelCamera));
