@@ -33,8 +33,9 @@ struct Obstacle {
     float yaw = 0.0f;
 };
 
-// Spread around the open centre and clear of the duel's two lines (|x| < 9 from z = -9 to
-// 22), in every direction the squad may walk, so something breaks the field wherever it goes.
+// Spread around the open centre, in every direction the squad may walk, so something breaks
+// the field wherever it goes; and clear of where the duel fields its two sides (|x| < 9 from
+// z = -9 to 22), so they meet on open ground.
 constexpr std::array kObstacles{
     Obstacle{Kind::Rock, {14.0f, 0.0f, 14.0f}, 3.0f, 1.8f, 0.3f},
     Obstacle{Kind::Rock, {-17.0f, 0.0f, -9.0f}, 3.4f, 2.0f, 1.1f},
@@ -50,11 +51,12 @@ constexpr glm::vec4 kRockColor{0.5f, 0.5f, 0.53f, 1.0f};
 constexpr glm::vec4 kCrateColor{0.6f, 0.42f, 0.24f, 1.0f};
 constexpr glm::vec4 kPillarColor{0.78f, 0.74f, 0.66f, 1.0f};
 
-// Fighters are at most this wide across (a squad member 0.4, an enemy 0.5 in radius), so the
-// mesh keeps an agent's centre this far from walls and obstacles.
+// The radius of a common enemy (a squad member's is 0.4): the mesh keeps an agent's centre
+// this far from walls and obstacles. The few wider bodies (brutes, bosses) are held off the
+// rest of the way by the solids, which push their capsules out.
 constexpr float kAgentRadius = 0.5f;
-// The field is wide: at this resolution the build takes a fraction of the time it would at
-// the default, and edges still follow obstacles closer than a fighter's radius.
+// The field is wide: at this resolution the build takes about a quarter of the time it would
+// at the default, and edges still follow obstacles closer than a fighter's radius.
 constexpr float kCellSize = 0.2f;
 
 std::shared_ptr<engine::Material> lit(const glm::vec4& color) {

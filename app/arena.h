@@ -31,7 +31,7 @@ public:
     static constexpr glm::vec4 kGroundColor{0.42f, 0.55f, 0.36f, 1.0f};
 
     // Builds the arena into `scene` under one "Arena" object, which also carries the
-    // navigation surface. Returns the renderer of the floor (the object "Ground"), through
+    // navigation surface, and the sun that lights it. Returns the renderer of the floor (the object "Ground"), through
     // which a level gives the floor its own colour.
     static engine::MeshRenderer& build(engine::Scene& scene);
 
