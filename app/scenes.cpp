@@ -159,12 +159,24 @@ void buildIntro(engine::Scene& scene) {
 // Shown while the next scene loads; no game code runs in it.
 void buildTransition(engine::Scene& scene) { buildTitleCard(scene, "TransitionScreen"); }
 
+// The squad's container at `at`, steered through its own navigation agent, its first member
+// `mainHero`.
+SquadContainer& buildSquad(engine::Scene& scene, glm::vec3 at, SquadCard* mainHero) {
+    SceneObject& squad = scene.create("SquadContainer");
+    squad.transform().setPosition(at);
+    squad.addComponent<engine::NavAgent>();
+    auto& container = squad.addComponent<SquadContainer>();
+    container.mainHero = mainHero;
+    return container;
+}
+
 void buildGame(engine::Scene& scene) {
     scene.create("EventManager").addComponent<EventManager>();
     scene.create("GameManager").addComponent<GameManager>();
     scene.create("UpgradeManager").addComponent<UpgradeManager>();
     Arena::build(scene);
     buildCameraRig(scene);
+    buildSquad(scene, glm::vec3(0.0f), SquadCard::GetByType(SquadType::Rifleman));
     buildFeedbackPanels(scene);
     buildJoystickCanvas(scene);
 }
@@ -231,11 +243,7 @@ void buildDuelScene(engine::Scene& scene, const engine::ClipLibrary&) {
     bannerRect.anchoredPosition = {0.0f, -200.0f};
     auto& result = banner.addComponent<engine::Label>();
     result.style.fontSize = 110.0f;
-    SceneObject& squad = scene.create("SquadContainer");
-    squad.transform().setPosition({0.0f, 0.0f, -6.0f});
-    squad.addComponent<engine::NavAgent>();
-    auto& container = squad.addComponent<SquadContainer>();
-    container.mainHero = SquadCard::GetAll().front();
+    SquadContainer& container = buildSquad(scene, {0.0f, 0.0f, -6.0f}, SquadCard::GetAll().front());
     auto& driver = scene.create("DuelDriver").addComponent<DuelDriver>();
     driver.result = &result;
     driver.squad = &container;

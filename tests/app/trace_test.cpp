@@ -129,8 +129,11 @@ TEST_F(TraceTest, EveryLineIsAStampedObjectOfOneKind) {
     EXPECT_EQ(scenes[2]["lt"], 0.0);
     EXPECT_EQ(scenes[2]["index"], static_cast<int>(SceneIndex::Game));
 
-    const std::vector<json> events = withKey(lines, "ev");
-    ASSERT_EQ(events.size(), 2u);
+    // The level's own raise (its first member), then the test's two.
+    std::vector<json> events = withKey(lines, "ev");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0]["ev"], "onHeroSpawned");
+    events.erase(events.begin());
     EXPECT_EQ(events[0]["ev"], "onPause");
     EXPECT_EQ(events[0]["args"], json::array({true}));
     EXPECT_EQ(events[0]["f"], pauseFrame);

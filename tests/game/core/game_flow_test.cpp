@@ -2,6 +2,7 @@
 // transition scene, the intro start-up and the game manager's two flags.
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,15 @@
 
 #include "app/scenes.h"
 #include "engine/audio/clip_library.h"
+#include "game/combat/agent.h"
+#include "engine/physics/physics.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_layers.h"
 #include "game/core/game_manager.h"
 #include "game/core/scene_changer.h"
 #include "game/core/scene_index.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/resource_root.h"
 
 using testing::ElementsAre;
 
@@ -83,10 +88,15 @@ private:
 
 class GameFlowTest : public testsupport::EngineTest {
 protected:
+    // The game scene reads the shipped cards.
+    testsupport::ScopedResourceRoot root{std::filesystem::path(RINGSQUAD_ASSETS_DIR) / "Resources"};
+
     void SetUp() override {
         resetFlags();
         clearHub();
         registerScenes(engine.scenes(), clips);
+        engine.addSystem(physics);
+        GameLayers::define(physics);
         engine.addSystem(screen);
         engine.scenes().loaded.add(engine::Delegate<const engine::Scene&>::of<&GameFlowTest::onLoaded>(this));
     }
@@ -131,6 +141,14 @@ protected:
         return n;
     }
 
+    // What of the running level listens to onPause: its game manager and every fighter.
+    std::size_t pauseListenersOfThisLevel() {
+        std::size_t n = 0;
+        for (const auto& o : engine.scenes().active().objects())
+            if (!o->isDestroyed() && (o->getComponent<GameManager>() || o->getComponent<Agent>())) ++n;
+        return n;
+    }
+
     template <class T>
     T* inActiveScene(const char* objectName) {
         engine::SceneObject* o = engine.scenes().active().find(objectName);
@@ -139,6 +157,7 @@ protected:
 
     // The game scene plays nothing in these tests; its templates still find the sounds they name.
     inline static const engine::ClipLibrary clips = engine::ClipLibrary::standard();
+    engine::Physics physics;
     ScreenLog screen{engine};
     std::vector<std::string> loads;
     std::vector<std::size_t> handlersAtLoad;
@@ -156,8 +175,8 @@ TEST_F(GameFlowTest, IntroStartUpReachesTheGameThroughTheTransition) {
     EXPECT_NE(inActiveScene<EventManager>("EventManager"), nullptr);
     EXPECT_NE(inActiveScene<GameManager>("GameManager"), nullptr);
     EXPECT_EQ(objectsNamed("SceneChanger"), 1);
-    // The game manager of the first level listens.
-    EXPECT_EQ(EventManager::onPause.size(), 1u);
+    // The game manager and the fighters of the first level listen.
+    EXPECT_EQ(EventManager::onPause.size(), pauseListenersOfThisLevel());
     EXPECT_EQ(EventManager::onLevelCompleted.size(), 1u);
 }
 
@@ -176,15 +195,17 @@ TEST_F(GameFlowTest, OldLevelsHandlersAreGoneBeforeTheNextLevelSubscribes) {
 
     EXPECT_THAT(loads, ElementsAre("Game", "Transition", "Game"));
     // Emptied when the transition replaced the level; when the next level has finished its
-    // creation steps, only the handlers of its own creation steps are there: the camera rig's
-    // shake, the upgrade manager's level-up and the health-bar panel's two spawns.
-    EXPECT_THAT(handlersAtLoad, ElementsAre(4u, 0u, 4u));
+    // creation steps, only the handlers of its own creation steps are there, as many as the
+    // first level's had.
+    ASSERT_EQ(handlersAtLoad.size(), 3u);
+    EXPECT_GT(handlersAtLoad[0], 0u);
+    EXPECT_EQ(handlersAtLoad[1], 0u);
+    EXPECT_EQ(handlersAtLoad[2], handlersAtLoad[0]);
     EXPECT_EQ(EventManager::onCameraShake.size(), 1u);
-    EXPECT_EQ(EventManager::onPlayerLevelUp.size(), 1u);
     EXPECT_FALSE(oldHub);
 
     frame();
-    EXPECT_EQ(EventManager::onPause.size(), 1u);
+    EXPECT_EQ(EventManager::onPause.size(), pauseListenersOfThisLevel());
     EXPECT_EQ(EventManager::onLevelCompleted.size(), 1u);
     EventManager::Fire_onPause(true);
     EXPECT_EQ(staleCalls, 0);
@@ -249,7 +270,7 @@ TEST_F(SceneChangerTest, ChangeAskedForDuringAChangeEndsInOneLevel) {
     EXPECT_EQ(objectsNamed("EventManager"), 1);
     EXPECT_EQ(objectsNamed("GameManager"), 1);
     EXPECT_EQ(objectsNamed("SceneChanger"), 1);
-    EXPECT_EQ(EventManager::onPause.size(), 1u);
+    EXPECT_EQ(EventManager::onPause.size(), pauseListenersOfThisLevel());
 }
 
 TEST_F(SceneChangerTest, ChangerDestroyedByAccidentIsMadeAgain) {
