@@ -19,17 +19,28 @@
 template <class T>
 class NamedAssets {
 public:
-    // The asset of that name; the same object on every call.
-    static const T& Named(const std::string& name) {
+    // Every asset of the folder, in file-name order; read on the first call, the same array after.
+    static const std::vector<std::unique_ptr<T>>& All() {
         auto& assets = loaded();
         if (!assets) assets = std::make_unique<std::vector<std::unique_ptr<T>>>(engine::Resources::loadAll<T>(T::kFolder));
+        return *assets;
+    }
+    // The asset of that name, or nullptr when the folder has none: for a reader that names the
+    // field it came from when the name is wrong.
+    static const T* Find(const std::string& name) {
+        const auto& assets = All();
         // In file-name order, as the folder gives them: a name is found by halves.
-        const auto at = std::lower_bound(assets->begin(), assets->end(), name,
+        const auto at = std::lower_bound(assets.begin(), assets.end(), name,
                                          [](const std::unique_ptr<T>& a, const std::string& n) { return a->name < n; });
-        if (at == assets->end() || (*at)->name != name)
+        return at == assets.end() || (*at)->name != name ? nullptr : at->get();
+    }
+    // The asset of that name; the same object on every call.
+    static const T& Named(const std::string& name) {
+        const T* found = Find(name);
+        if (!found)
             throw engine::AssetError(fmt::format("{}: no {} called \"{}\" (expected {}.json)",
                                                  (engine::Resources::root() / T::kFolder).string(), T::kWhat, name, name));
-        return **at;
+        return *found;
     }
     // Drops what was read, so the next call reads the folder again: for tests, which read their
     // own resource folders.
