@@ -21,6 +21,7 @@
 #include "engine/assets/template.h"
 #include "engine/audio/clip_library.h"
 #include "game/combat/enemy_card.h"
+#include "game/progression/chapter_data.h"
 #include "game/progression/float_value.h"
 #include "game/progression/upgrade.h"
 #include "game/squad/squad_card.h"
@@ -35,6 +36,7 @@ namespace {
 struct Loader {
     const char* folder;
     std::function<void(const std::string& file)> load;  // the loader's whole catalogue
+    const char* needs = nullptr;  // a folder the files name assets of, copied whole from the shipped one
 };
 
 const Loader kLoaders[] = {
@@ -42,6 +44,8 @@ const Loader kLoaders[] = {
     {"SquadCards", [](const std::string&) { SquadCard::ForgetCatalogue(); SquadCard::GetAll(); }},
     {"EnemyCards", [](const std::string& file) { EnemyCard::ForgetCatalogue(); EnemyCard::Named(fs::path(file).stem().string()); }},
     {"Values", [](const std::string& file) { FloatValue::ForgetCatalogue(); FloatValue::Named(fs::path(file).stem().string()); }},
+    {"ChapterDatas", [](const std::string&) { EnemyCard::ForgetCatalogue(); ChapterData::ForgetCatalogue(); ChapterData::GetAll(); },
+     "EnemyCards"},
 };
 
 std::string readFile(const fs::path& p) {
@@ -88,6 +92,10 @@ TEST(DamagedAssets, EveryLoaderRefusesADamagedShippedFileWithOneMessageNamingIt)
     int tried = 0;
     for (const Loader& loader : kLoaders) {
         if (!fs::is_directory(shipped / loader.folder)) continue;  // nothing of that kind shipped yet
+        if (loader.needs) {
+            fs::remove_all(temp / loader.needs);
+            fs::copy(shipped / loader.needs, temp / loader.needs);
+        }
         for (const auto& entry : fs::directory_iterator(shipped / loader.folder)) {
             const std::string text = readFile(entry.path());
             for (const std::string& damaged : damagedCopies(text)) {
@@ -111,6 +119,7 @@ TEST(DamagedAssets, EveryLoaderRefusesADamagedShippedFileWithOneMessageNamingIt)
     SquadCard::ForgetCatalogue();
     EnemyCard::ForgetCatalogue();
     FloatValue::ForgetCatalogue();
+    ChapterData::ForgetCatalogue();
 }
 
 }  // namespace
