@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/arena.h"
+#include "app/chapter_ground.h"
 #include "app/duel_driver.h"
 #include "app/fighter_templates.h"
 #include "app/joystick_walker.h"
@@ -32,6 +33,8 @@
 #include "engine/ui/world_anchor.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
+#include "game/progression/chapter_manager.h"
+#include "game/progression/float_value.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/squad/squad_card.h"
 #include "game/squad/squad_container.h"
@@ -174,9 +177,16 @@ void buildGame(engine::Scene& scene) {
     scene.create("EventManager").addComponent<EventManager>();
     scene.create("GameManager").addComponent<GameManager>();
     scene.create("UpgradeManager").addComponent<UpgradeManager>();
-    Arena::build(scene);
+    engine::MeshRenderer& ground = Arena::build(scene);
     buildCameraRig(scene);
     buildSquad(scene, glm::vec3(0.0f), SquadCard::GetByType(SquadType::Rifleman));
+    SceneObject& chapter = scene.create("ChapterManager");
+    auto& manager = chapter.addComponent<ChapterManager>();
+    manager.enemySpawnCount = &FloatValue::Named("enemySpawnCount");
+    manager.chapterEnemy = &FloatValue::Named("chapterEnemy");
+    manager.enemySpawnInterval = &FloatValue::Named("enemySpawnInterval");
+    manager.waveIncreaseSpeed = &FloatValue::Named("waveIncreaseSpeed");
+    chapter.addComponent<ChapterGround>().ground = &ground;
     buildFeedbackPanels(scene);
     buildJoystickCanvas(scene);
 }

@@ -13,6 +13,10 @@
 #include "engine/core/scene.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
+#include "game/progression/chapter_manager.h"
+#include "game/squad/squad.h"
+#include "game/squad/squad_card.h"
+#include "game/squad/squad_container.h"
 #include "game/core/scene_index.h"
 
 using json = nlohmann::ordered_json;
@@ -101,6 +105,30 @@ void Trace::writeSnapshot() {
     line["snapshot"] = {{"scenes", scenes},
                         {"kept", kept},
                         {"isPaused", GameManager::isPaused()},
-                        {"isFinished", GameManager::isFinished()}};
+                        {"isFinished", GameManager::isFinished()},
+                        {"level", levelState()},
+                        {"squad", squadState()}};
     write(std::move(line));
+}
+
+json Trace::levelState() {
+    ChapterManager* chapter = ChapterManager::instance.get();
+    if (!chapter) return nullptr;
+    return {{"chapterIndex", chapter->ChapterIndex},       {"kills", ChapterManager::KillCount},
+            {"killTarget", ChapterManager::EnemeyCount},   {"enemiesAlive", chapter->EnemiesAlive()},
+            {"bossAlive", chapter->BossAlive()},           {"chapterPower", chapter->chapterPower}};
+}
+
+json Trace::squadState() {
+    json members = json::array();
+    const SquadContainer* squad = SquadContainer::instance.get();
+    if (!squad) return members;
+    for (Squad* member : squad->squadsList) {
+        const glm::vec3 at = member->GetPos();
+        members.push_back({{"type", kSquadTypeNames.of(member->squadCard()->heroType)},
+                           {"hp", member->CurrentHP()},
+                           {"x", at.x},
+                           {"z", at.z}});
+    }
+    return members;
 }

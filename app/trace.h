@@ -40,6 +40,9 @@ private:
     void write(nlohmann::ordered_json line);
     nlohmann::ordered_json stamp() const;
     void writeSnapshot();
+    // The snapshot's level and squad: null and [] outside a level.
+    static nlohmann::ordered_json levelState();
+    static nlohmann::ordered_json squadState();
 
     engine::Engine& engine_;
     std::FILE* out_ = nullptr;

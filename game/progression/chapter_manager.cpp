@@ -133,11 +133,28 @@ engine::Routine ChapterManager::SpawnWaves() {
 void ChapterManager::SpawnEnemy(const EnemyCard* enemyCard) {
     // Any power level up to the whole chapter power: a wave mixes weak and strong.
     const int powerIndex = engine::Engine::get().random().range(1, static_cast<int>(std::floor(chapterPower)) + 1);
-    enemyCard->Instantiate<Enemy>(spawnPoint())->Activate(enemyCard, powerIndex, nullptr);
+    spawn(enemyCard, powerIndex);
 }
 
-void ChapterManager::SpawnBoss(const EnemyCard* enemyCard) {
-    enemyCard->Instantiate<Enemy>(spawnPoint())->Activate(enemyCard, 1, nullptr);
+void ChapterManager::SpawnBoss(const EnemyCard* enemyCard) { boss_ = spawn(enemyCard, 1); }
+
+Enemy* ChapterManager::spawn(const EnemyCard* enemyCard, int powerIndex) {
+    Enemy* enemy = enemyCard->Instantiate<Enemy>(spawnPoint());
+    if (!enemy) {
+        engine::log::error("enemy card \"{}\": its template \"{}\" makes no enemy", enemyCard->name,
+                           enemyCard->prefab->name());
+        return nullptr;
+    }
+    enemy->Activate(enemyCard, powerIndex, nullptr);
+    ++spawned_;
+    return enemy;
+}
+
+int ChapterManager::EnemiesAlive() const { return spawned_ - KillCount; }
+
+bool ChapterManager::BossAlive() const {
+    Enemy* boss = boss_.get();
+    return boss && !boss->IsDeath();
 }
 
 void ChapterManager::onEnemyDie(Enemy*) {

@@ -46,6 +46,11 @@ public:
     void SpawnEnemy(const EnemyCard* enemyCard);
     void SpawnBoss(const EnemyCard* enemyCard);
 
+    // Enemies (and the boss) made this level and not killed yet.
+    int EnemiesAlive() const;
+    // The boss has been summoned and stands.
+    bool BossAlive() const;
+
 protected:
     void onCreate() override;
     void onStart() override;
@@ -53,4 +58,10 @@ protected:
 
 private:
     engine::Routine SpawnWaves();
+    // A fighter of `enemyCard` at a spawn point, activated at `powerIndex`; nullptr (said in
+    // the log) when the card's template makes no enemy.
+    Enemy* spawn(const EnemyCard* enemyCard, int powerIndex);
+
+    int spawned_ = 0;
+    engine::Ref<Enemy> boss_;
 };

@@ -175,14 +175,16 @@ TEST_F(GameFlowTest, IntroStartUpReachesTheGameThroughTheTransition) {
     EXPECT_NE(inActiveScene<EventManager>("EventManager"), nullptr);
     EXPECT_NE(inActiveScene<GameManager>("GameManager"), nullptr);
     EXPECT_EQ(objectsNamed("SceneChanger"), 1);
-    // The game manager and the fighters of the first level listen.
+    // The game manager and the fighters of the first level listen, and the level can end.
     EXPECT_EQ(EventManager::onPause.size(), pauseListenersOfThisLevel());
-    EXPECT_EQ(EventManager::onLevelCompleted.size(), 1u);
+    EventManager::Fire_onLevelCompleted(false);
+    EXPECT_TRUE(GameManager::isFinished());
 }
 
 TEST_F(GameFlowTest, OldLevelsHandlersAreGoneBeforeTheNextLevelSubscribes) {
     engine.scenes().load(static_cast<int>(SceneIndex::Game));
     frame();
+    const std::size_t endsHeard = EventManager::onLevelCompleted.size();
     const engine::Ref<EventManager> oldHub = inActiveScene<EventManager>("EventManager");
     ASSERT_TRUE(oldHub);
     // A component of this level that never unsubscribes.
@@ -206,7 +208,7 @@ TEST_F(GameFlowTest, OldLevelsHandlersAreGoneBeforeTheNextLevelSubscribes) {
 
     frame();
     EXPECT_EQ(EventManager::onPause.size(), pauseListenersOfThisLevel());
-    EXPECT_EQ(EventManager::onLevelCompleted.size(), 1u);
+    EXPECT_EQ(EventManager::onLevelCompleted.size(), endsHeard);
     EventManager::Fire_onPause(true);
     EXPECT_EQ(staleCalls, 0);
     EXPECT_TRUE(GameManager::isPaused());

@@ -1,0 +1,155 @@
+// A whole level as the program plays it, seeded and headless: waves come on the ring around the
+// squad, the squad kills, the kill target brings the boss, and the level is won (the next
+// chapter stored on disk) or lost (nothing stored), as the trace tells it.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/game_app.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "game/combat/enemy_card.h"
+#include "game/core/event_manager.h"
+#include "game/progression/chapter_data.h"
+#include "game/progression/float_value.h"
+#include "game/squad/squad_card.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+class LevelTest : public testing::Test {
+protected:
+    LevelTest() { forgetCatalogues(); }
+    ~LevelTest() override { forgetCatalogues(); }
+
+    // The catalogues are read once per run; these tests play their own copies of the data.
+    static void forgetCatalogues() {
+        SquadCard::ForgetCatalogue();
+        EnemyCard::ForgetCatalogue();
+        ChapterData::ForgetCatalogue();
+        FloatValue::ForgetCatalogue();
+    }
+
+    // The shipped assets, with `edit` applied to some of their files.
+    void assets(const std::vector<std::pair<std::string, json>>& edits = {}) {
+        fs::copy(RINGSQUAD_ASSETS_DIR, dir.path() / "assets", fs::copy_options::recursive);
+        for (const auto& [file, patch] : edits) {
+            const fs::path path = dir.path() / "assets" / "Resources" / file;
+            json doc = json::parse(std::ifstream(path));
+            doc.merge_patch(patch);
+            std::ofstream(path) << doc.dump();
+        }
+        options.assetsDir = (dir.path() / "assets").string();
+    }
+
+    // Plays until the level ends (or `seconds` of game time), then a second more; with
+    // `holdRight`, a finger holds the joystick to the right from the level's start.
+    void play(double seconds, bool holdRight = false) {
+        options.headless = true;
+        options.dataDir = (dir.path() / "data").string();
+        options.traceFile = (dir.path() / "trace.ndjson").string();
+        options.printSceneLoads = false;
+        options.seed = 7;
+        options.seconds = seconds;
+        GameApp app(options);
+        int after = -1;
+        bool resumed = false;
+        for (long f = 0; f < static_cast<long>(seconds * 60.0) && after != 0 && app.frame(); ++f) {
+            // The pause flag outlives levels (an earlier test's lost level left it set); the
+            // level's first upgrade choice clears it, as this does in its place.
+            if (!resumed && app.engine().scenes().active().name() == "Game") {
+                EventManager::Fire_onPause(false);
+                resumed = true;
+                if (holdRight) {
+                    app.input().pointerDown(0, {270.0f, 480.0f});
+                    app.input().pointerMove(0, {400.0f, 480.0f});
+                }
+            }
+            if (after > 0) --after;
+            else if (after < 0 && ended()) after = 60;
+        }
+    }
+    bool ended() const {
+        std::ifstream in(options.traceFile);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("\"onLevelCompleted\"") != std::string::npos) return true;
+        return false;
+    }
+    std::vector<json> trace() const {
+        std::vector<json> lines;
+        std::ifstream in(options.traceFile);
+        for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+        return lines;
+    }
+    static std::vector<json> raised(const std::vector<json>& lines, const std::string& event) {
+        std::vector<json> out;
+        for (const json& l : lines)
+            if (l.value("ev", "") == event) out.push_back(l);
+        return out;
+    }
+    json storedPrefs() const {
+        std::ifstream in(dir.path() / "data" / "prefs.json");
+        return in ? json::parse(in) : json::object();
+    }
+
+    testsupport::TempDir dir{"ringsquad-level"};
+    AppOptions options;
+};
+
+TEST_F(LevelTest, ASquadSteeredIntoTheWallKillsSomeOfTheWaveAndFallsAndNothingIsStored) {
+    assets();
+    play(300.0, true);
+    const std::vector<json> lines = trace();
+    EXPECT_THAT(raised(lines, "onLevelCompleted"), testing::SizeIs(1));
+    EXPECT_EQ(raised(lines, "onLevelCompleted").at(0)["args"], json::array({false}));
+    EXPECT_FALSE(raised(lines, "onEnemyDie").empty()) << "the rifleman kills before he falls";
+    EXPECT_TRUE(raised(lines, "onBossSpawned").empty());
+    bool waveSeen = false;
+    float farthest = 0.0f;
+    for (const json& l : lines) {
+        if (!l.contains("snapshot")) continue;
+        for (const json& member : l["snapshot"]["squad"]) farthest = std::max(farthest, member["x"].get<float>());
+        const json& level = l["snapshot"]["level"];
+        ASSERT_FALSE(level.is_null());
+        EXPECT_EQ(level["chapterIndex"], 0);
+        EXPECT_EQ(level["killTarget"], 47);
+        waveSeen = waveSeen || level["enemiesAlive"].get<int>() > 0;
+    }
+    EXPECT_TRUE(waveSeen);
+    EXPECT_GT(farthest, 20.0f) << "the joystick walks the squad to the right";
+    EXPECT_LT(farthest, 39.0f) << "and the wall holds it in";
+    EXPECT_FALSE(storedPrefs().contains("ChapterIndex")) << "a lost level replays the same chapter";
+}
+
+TEST_F(LevelTest, TheKillTargetBringsTheBossAndKillingItStoresTheNextChapter) {
+    // A kill target of 1, and a rifleman tough enough to outlast the wave and shoot the boss down.
+    assets({{"Values/chapterEnemy.json", {{"value", 2.1}}},
+            {"SquadCards/Rifleman.json", {{"stats", {{"MaxHP", 5000}}}}},
+            {"EnemyCards/BossWarlord.json", {{"stats", {{"MaxHP", 150}}}}}});
+    play(300.0);
+    const std::vector<json> lines = trace();
+    const std::vector<json> ends = raised(lines, "onLevelCompleted");
+    ASSERT_THAT(ends, testing::SizeIs(1));
+    EXPECT_EQ(ends[0]["args"], json::array({true}));
+    const std::vector<json> bosses = raised(lines, "onBossSpawned");
+    ASSERT_THAT(bosses, testing::SizeIs(1));
+    EXPECT_EQ(bosses[0]["args"][0]["obj"], "Warlord");
+    const std::vector<json> kills = raised(lines, "onEnemyDie");
+    ASSERT_GE(kills.size(), 2u);
+    EXPECT_EQ(kills.back()["args"][0]["obj"], "Warlord") << "the level ends with the boss's death";
+    EXPECT_EQ(storedPrefs().value("ChapterIndex", -1), 1);
+    EXPECT_THAT(raised(lines, "onPause"), testing::Not(testing::IsEmpty())) << "a second after the boss falls";
+}
+
+}  // namespace
