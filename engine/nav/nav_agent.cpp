@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -10,6 +12,10 @@
 namespace engine {
 
 namespace {
+// Moved by other code no farther than this since the agent last wrote it, an object is slid
+// to its new place along the mesh; farther, it is placed afresh at the nearest point.
+constexpr float kNudge = 1.0f;
+
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
@@ -48,8 +54,16 @@ void NavAgent::move(const glm::vec3& delta) {
         return;
     }
     const glm::vec3 seen = transform().position();
-    if ((meshId_ != mesh->id() || seen != written_) && !placeAt(*mesh, seen)) return;
-    point_ = mesh->slide(point_, point_.position + delta);
+    glm::vec3 from = point_.position;
+    if (meshId_ != mesh->id() || glm::distance(seen, written_) > kNudge) {
+        if (!placeAt(*mesh, seen)) return;
+        from = point_.position;
+    } else if (seen != written_) {
+        // A nudge (a push out of a crowd, a parent's step): slid along with this move, which
+        // costs far less than finding the nearest point of the whole mesh again.
+        from = seen;
+    }
+    point_ = mesh->slide(point_, from + delta);
     writeObject();
 }
 

@@ -4,8 +4,10 @@
 //
 // The agent and its object stay in step both ways:
 //   - every move or warp writes the agent's mesh point to the object's world position;
-//   - when other code has moved the object since (a parent that moved, a direct set), the
-//     next move starts from the mesh point nearest to where the object now is;
+//   - when other code has moved the object since (a parent that moved, a push, a direct set),
+//     the next move starts from where the object now is: a nudge of up to a unit is slid to
+//     along the mesh (blocked as a move would be), a jump starts from the mesh point nearest
+//     to where the object now is;
 //   - on enable, and when the mesh it stood on has been replaced, the agent places itself at
 //     the mesh point nearest to its object and writes that back.
 // The agent never turns its object: fighters face where they choose.

@@ -87,6 +87,20 @@ TEST_F(NavAgentTest, AnAgentOnAChildMovesItInTheWorld) {
     EXPECT_THAT(at(a), Near(glm::vec3(-6.0f, 0.0f, 6.0f), 1e-4f));
 }
 
+TEST_F(NavAgentTest, ANudgeIsSlidAlongTheMeshAndAJumpPlacedAfresh) {
+    NavAgent& a = agentAt({-4.0f, 0.0f, 0.0f});
+    a.move({0.0f, 0.0f, 0.0f});
+    // Pushed half a unit towards the box, through its face: the mesh stops it there.
+    a.transform().setPosition({-2.0f, 0.0f, 0.0f});
+    a.move({0.0f, 0.0f, 0.5f});
+    EXPECT_NEAR(at(a).x, -2.0f - kRadius, kTolerance);
+    EXPECT_NEAR(at(a).z, 0.5f, kTolerance);
+    // Set down across the box: it moves on from there.
+    a.transform().setPosition({4.0f, 0.0f, 0.0f});
+    a.move({0.5f, 0.0f, 0.0f});
+    EXPECT_THAT(at(a), Near(glm::vec3(4.5f, 0.0f, 0.0f), 1e-4f));
+}
+
 TEST_F(NavAgentTest, MovingIntoTheBoxSlidesAlongItAndMovingOffTheGroundStopsAtTheEdge) {
     NavAgent& a = agentAt({-6.0f, 0.0f, 1.0f});
     // The face is reached after about 35 steps; the steps after it keep at least their
