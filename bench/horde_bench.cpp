@@ -1,7 +1,7 @@
 // The horde: the game's own fighters from the shipped cards in one arena. A squad of ten
 // members (riflemen, shotgunners, bombers) fires as fast as it can at a horde chasing it, with
-// about 2,000 bullets and pellets in flight and 1,000 pickups lying about, and every hit shows
-// its damage number. One iteration is one frame holding one fixed step. The enemies cannot die
+// about 2,000 bullets and pellets in flight and 1,000 pickups lying about, every hit shows its
+// damage number, and the game's camera looks on. One iteration is one frame holding one fixed step. The enemies cannot die
 // and do no harm, so the fight stays the same size for as long as it is timed.
 //
 // BM_Horde/<enemies>: time per step and allocs_per_step (must be 0).
@@ -34,6 +34,8 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/combat/enemy.h"
@@ -65,6 +67,11 @@ public:
         FighterTemplates::registerAll(clips);
         DamageText::RegisterTemplate();
         engine::Scene& scene = engine.scenes().active();
+        // The game's view of the fight: only what it shows is animated.
+        engine::SceneObject& eye = scene.create("Main Camera");
+        eye.transform().setPosition({0.0f, 15.0f, -9.0f});
+        eye.transform().setRotation(engine::lookRotation({0.0f, -15.0f, 9.0f}));
+        eye.addComponent<engine::Camera>().fieldOfView = 50.0f;
         scene.create("EventManager").addComponent<EventManager>();
         scene.create("GameManager").addComponent<GameManager>();
         engine::NavArena arena;
@@ -150,6 +157,7 @@ public:
     }
 
     engine::Engine engine{1};
+    engine::RenderWorld world;
     engine::Physics physics;
     engine::ClipLibrary clips = engine::ClipLibrary::standard();
     SquadContainer* squad = nullptr;

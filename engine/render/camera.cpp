@@ -1,7 +1,9 @@
 #include "engine/render/camera.h"
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/render_world.h"
 
@@ -31,6 +33,21 @@ glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world) const {
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
     const glm::vec2 size(pixelSize());
     return {(ndc.x * 0.5f + 0.5f) * size.x, (ndc.y * 0.5f + 0.5f) * size.y, depth};
+}
+
+bool Camera::sees(const glm::vec3& centre, float radius) const {
+    const std::uint64_t frame = Engine::get().time().frameCount();
+    if (planesFrame_ != frame) {
+        planesFrame_ = frame;
+        const glm::mat4 m = projectionMatrix() * viewMatrix();
+        const auto row = [&m](int r) { return glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+        // Each side of the view from the rows of the projection: left, right, bottom, top, near, far.
+        planes_ = {row(3) + row(0), row(3) - row(0), row(3) + row(1), row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+        for (glm::vec4& p : planes_) p /= glm::length(glm::vec3(p));
+    }
+    for (const glm::vec4& p : planes_)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
 }
 
 Camera* Camera::main() {

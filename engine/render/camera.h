@@ -3,6 +3,9 @@
 // up (+Y) up. Moving the object moves the view (the follow camera does just that). It also
 // projects world points to screen pixels, which the UI uses to pin bars over 3D points.
 
+#include <array>
+#include <cstdint>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -29,12 +32,20 @@ public:
     // the camera in world units (negative behind it, where x and y mean nothing).
     glm::vec3 worldToScreenPoint(const glm::vec3& world) const;
 
+    // Whether any of the sphere at `centre` of `radius` lies in the view. The view is taken
+    // once a frame, at the first ask: culling need not follow the camera within a frame.
+    bool sees(const glm::vec3& centre, float radius) const;
+
     // The camera that draws: the render world's main camera, or null.
     static Camera* main();
 
 protected:
     void onEnable() override;
     void onDisable() override;
+
+private:
+    mutable std::array<glm::vec4, 6> planes_{};  // inward normals and offsets of the view's sides
+    mutable std::uint64_t planesFrame_ = UINT64_MAX;
 };
 
 }  // namespace engine

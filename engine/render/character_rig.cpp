@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/anim/animator.h"
+#include "engine/render/camera.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -15,6 +16,8 @@ namespace {
 constexpr const char* kBoneNames[kBoneCount] = {"Hips", "Torso", "Head", "LeftArm", "RightArm", "LeftLeg", "RightLeg"};
 
 std::size_t index(Bone b) { return static_cast<std::size_t>(b); }
+
+constexpr float kHeight = 2.0f;  // a rig at scale 1 stands about this tall, weapon raised included
 
 }  // namespace
 
@@ -89,7 +92,15 @@ CharacterRig& CharacterRig::build(SceneObject& root, const RigDefinition& defini
 
 void CharacterRig::onStart() { animator_ = Ref<Animator>(object().getComponent<Animator>()); }
 
-void CharacterRig::onLateUpdate() { apply(animator_ ? animator_->pose() : pose); }
+void CharacterRig::onLateUpdate() {
+    // Nobody sees a rig out of view move: it takes its pose again when it comes into view. A
+    // crowd of thousands costs only what is on screen.
+    if (const Camera* camera = Camera::main()) {
+        const float size = transform().localScale().y;
+        if (!camera->sees(transform().position() + glm::vec3(0.0f, kHeight * 0.5f * size, 0.0f), kHeight * size)) return;
+    }
+    apply(animator_ ? animator_->pose() : pose);
+}
 
 void CharacterRig::apply(const Pose& p) {
     // A standing crowd keeps its pose frame after frame: leave their transforms' caches be.

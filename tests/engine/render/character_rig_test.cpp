@@ -5,6 +5,7 @@
 #include "engine/anim/anim_graph.h"
 #include "engine/anim/animator.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_world.h"
 #include "tests/support/engine_fixture.h"
@@ -86,6 +87,33 @@ TEST_F(RenderRig, AnAnimatorsPoseDrivesTheRig) {
         const glm::quat expected = pose.rotation(static_cast<Bone>(b));
         const glm::quat actual = rig.bone(static_cast<Bone>(b))->transform().localRotation();
         EXPECT_NEAR(glm::abs(glm::dot(expected, actual)), 1.0f, 1e-5f) << "bone " << b;
+    }
+}
+
+}  // namespace
+
+// A rig the camera cannot see keeps its last pose until it comes into view; one at the edge of
+// the view, partly in it, is posed.
+namespace {
+
+TEST_F(RenderRig, ARigOutOfTheCamerasViewTakesItsPoseOnlyOnceInView) {
+    engine::SceneObject& eye = make("Camera");
+    eye.transform().setPosition({0, 10, -10});
+    eye.transform().setRotation(engine::lookRotation({0, -1, 1}));
+    eye.addComponent<engine::Camera>().fieldOfView = 50.0f;
+    CharacterRig& rig = CharacterRig::build(soldier, RigDefinition::soldier(), materials);
+    frame();
+    const glm::quat rest = rig.bone(Bone::Head)->transform().localRotation();
+    rig.pose[Bone::Head].y = 1.0f;
+    struct Case {
+        glm::vec3 at;
+        bool posed;
+    };
+    for (const Case& c : {Case{{0, 0, 200}, false}, Case{{0, 0, -40}, false}, Case{{60, 0, 0}, false}, Case{{0, 0, 0}, true}}) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.z);
+        soldier.transform().setPosition(c.at);
+        frame();
+        EXPECT_EQ(rig.bone(Bone::Head)->transform().localRotation() != rest, c.posed);
     }
 }
 
