@@ -9,7 +9,17 @@ namespace engine {
 void Label::setText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
-    runs_ = parseRichText(text_);
+    if (text_.find('<') == std::string::npos) {
+        // Plain text (every damage number): one run, kept in place, so a label that changes
+        // its text every hit allocates nothing once it has held a text that long.
+        runs_.resize(text_.empty() ? 0 : 1);
+        if (!text_.empty()) {
+            runs_[0].text.assign(text_);
+            runs_[0].color.reset();
+        }
+    } else {
+        runs_ = parseRichText(text_);
+    }
     laidOut_ = false;
 }
 

@@ -9,12 +9,12 @@
 // back. Every source lives as long as the owner's object. A pool (or owner) destroyed while
 // returns are pending drops those returns.
 
-#include <deque>
 #include <memory>
 #include <span>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/ref.h"
+#include "engine/core/ring_queue.h"
 
 namespace engine {
 class AudioSource;
@@ -25,7 +25,7 @@ class SceneObject;
 class AudioPool {
 public:
     using Clip = engine::AudioClipPtr;
-    using SourceList = std::deque<engine::Ref<engine::AudioSource>>;
+    using SourceList = engine::RingQueue<engine::Ref<engine::AudioSource>>;
 
     // Makes no source yet. The distances and blend are given to each source as it is made.
     AudioPool(engine::Component& owner, float minDistance, float maxDistance, float spatialBlend);
