@@ -184,7 +184,7 @@ void BM_Horde(benchmark::State& state) {
         Horde horde(static_cast<int>(state.range(0)));
         for (int i = 0; i < 1000; ++i) horde.step();  // pools, lists and contact tables at their working size
         const std::uint64_t before = bench::allocationCount();
-                for (auto _ : state) horde.step();
+        for (auto _ : state) horde.step();
         const auto n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
         state.counters["allocs_per_step"] = static_cast<double>(bench::allocationCount() - before) / n;
         state.counters["shots_in_flight"] = horde.shotsInFlight();
