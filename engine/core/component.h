@@ -63,6 +63,10 @@ protected:
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onTriggerExit(Collider& /*other*/) {}
+    // The object's layer changed, or the object was just marked destroyed (its destroy steps
+    // follow at the end of the frame): for a component that keeps a copy of either.
+    virtual void onLayerChanged() {}
+    virtual void onMarkedDestroyed() {}
 
 private:
     friend class SceneObject;

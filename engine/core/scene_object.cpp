@@ -105,6 +105,13 @@ void SceneObject::keepAcrossLoads() {
     moveToScene(Engine::get().scenes().persistent());
 }
 
+void SceneObject::setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    // Index loop: a callback may add components.
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->onLayerChanged();
+}
+
 void SceneObject::destroy(float delay) {
     if (destroyed_) return;
     Engine::get().scheduleDestroy(*this, delay);
@@ -117,6 +124,7 @@ void SceneObject::markSubtreeDestroyed() {
     for (auto& c : components_) {
         e.routines().stopAll(*c);
         c->markDestroyed();
+        c->onMarkedDestroyed();
     }
     for (SceneObject* child : children_) child->markSubtreeDestroyed();
 }

@@ -8,17 +8,9 @@
 namespace engine {
 
 namespace {
-// Below this squared length a segment is a point; it keeps the divisions below finite.
-constexpr float kPoint = 1e-12f;
+constexpr float kPoint = kPointLength2;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-glm::vec3 closestOnSegment(const glm::vec3& a, const glm::vec3& b, const glm::vec3& p) {
-    const glm::vec3 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    if (len2 <= kPoint) return a;
-    return a + ab * clamp01(glm::dot(p - a, ab) / len2);
-}
 }  // namespace
 
 // After Ericson, Real-Time Collision Detection, 5.1.9: minimise over the two segment
@@ -66,12 +58,6 @@ bool overlaps(const CapsuleShape& x, const CapsuleShape& y) {
     glm::vec3 px, py;
     const float reach = x.radius + y.radius;
     return closestPoints(x.a, x.b, y.a, y.b, px, py) <= reach * reach;
-}
-
-bool overlapsSphere(const CapsuleShape& x, const glm::vec3& centre, float radius) {
-    const glm::vec3 d = closestOnSegment(x.a, x.b, centre) - centre;
-    const float reach = x.radius + radius;
-    return glm::dot(d, d) <= reach * reach;
 }
 
 bool isFinite(const CapsuleShape& s) {

@@ -22,6 +22,12 @@ void Collider::onDisable() {
     if (world_) world_->remove(*this, true);
 }
 
+void Collider::setTrigger(bool trigger) {
+    if (trigger == trigger_) return;
+    trigger_ = trigger;
+    changed();
+}
+
 void Collider::setCentre(const glm::vec3& centre) {
     if (!(std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(centre.z))) {
         log::warn("Physics: collider of '{}' refused centre ({}, {}, {})", object().name(), centre.x, centre.y,

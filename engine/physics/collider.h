@@ -22,7 +22,7 @@ public:
     ~Collider() override;
 
     bool isTrigger() const { return trigger_; }
-    void setTrigger(bool trigger) { trigger_ = trigger; }
+    void setTrigger(bool trigger);
 
     const glm::vec3& centre() const { return centre_; }
     void setCentre(const glm::vec3& centre);
@@ -39,11 +39,16 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
+    // The world keeps the layer, the trigger flag and whether the object lives beside the shape,
+    // so a query tests them without looking at the object: each change is passed on at once.
+    void onLayerChanged() override { changed(); }
+    void onMarkedDestroyed() override { changed(); }
     virtual CapsuleShape shapeIn(const glm::mat4& localToWorld) const = 0;
 
     // Refuses (with one log line naming the object) a size that is negative or not finite.
     bool acceptSize(const char* what, float value) const;
-    // Tells the world that the shape changed, so queries before the next step see it.
+    // Tells the world that what it keeps of this collider changed, so queries before the next
+    // step see it.
     void changed();
 
 private:

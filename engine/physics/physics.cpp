@@ -112,6 +112,12 @@ void Physics::touch(Collider& c) {
     if (p.inRecent) return;
     p.inRecent = true;
     recent_.push_back(c.proxy_);
+    retire(c.proxy_);
+}
+
+void Physics::retire(std::uint32_t slot) {
+    // A slot made since the grid was built has no entries in it.
+    if (slot < retired_.size()) retired_[slot] = 1;
 }
 
 void Physics::remove(Collider& c, bool notify) {
@@ -130,6 +136,7 @@ void Physics::remove(Collider& c, bool notify) {
     proxies_[slot] = Proxy{};
     proxies_[slot].inRecent = inRecent;
     freeProxies_.push_back(slot);
+    retire(slot);
     c.world_ = nullptr;
     if (notify) dispatch();
 }
@@ -272,25 +279,15 @@ void Physics::rebuildGrid() {
     grid_.clear();
     for (std::uint32_t slot = 0; slot < proxies_.size(); ++slot) {
         const Proxy& p = proxies_[slot];
-        if (p.collider && !p.outside) grid_.insert(slot, p.bounds, p.filter);
+        if (p.collider && !p.outside)
+            grid_.insert(p.bounds, p.filter,
+                         {p.reach, p.trigger, p.reach.a != p.shape.a, slot, p.id, p.collider, p.body});
     }
     grid_.build();
+    retired_.assign(proxies_.size(), 0);
     for (std::uint32_t slot : recent_) proxies_[slot].inRecent = false;
     recent_.clear();
     gridStale_ = false;
-}
-
-template <class F>
-void Physics::visitNear(const Aabb& box, F&& f) {
-    // The grid holds proxies as they were at its build; recent ones are looked at as they are.
-    grid_.query(box, [&](std::uint32_t slot) {
-        Proxy& p = proxies_[slot];
-        if (p.collider && !p.outside && !p.inRecent) f(p);
-    });
-    for (std::uint32_t slot : recent_) {
-        Proxy& p = proxies_[slot];
-        if (p.collider && !p.outside && SpatialGrid::meet(p.bounds, box)) f(p);
-    }
 }
 
 void Physics::findPairs() {
@@ -300,9 +297,7 @@ void Physics::findPairs() {
         b.largestCorrection_ = std::max(b.largestCorrection_, glm::length(by));
     };
     // The grid was built just now from every proxy in the world, so it alone holds them all.
-    grid_.forEachPair([&](std::uint32_t slotA, std::uint32_t slotB) {
-        Proxy& a = proxies_[slotA];
-        Proxy& b = proxies_[slotB];
+    grid_.forEachPair([&](const SpatialGrid::Item& a, const SpatialGrid::Item& b) {
         if (a.body == b.body) return;  // one body, or none at all
         if (!a.trigger && !b.trigger) {
             // Two solids, at least one with a body: push apart.
@@ -324,7 +319,7 @@ void Physics::findPairs() {
             if (b.body) push(*b.body, n * (-share * depth));
             return;
         }
-        if (!overlaps(a.reach, b.reach)) return;
+        if (!overlaps(a.shape, b.shape)) return;
         if (a.id < b.id) found_.push_back({a.id, b.id, a.collider, b.collider, false});
         else found_.push_back({b.id, a.id, b.collider, a.collider, false});
     });
@@ -465,7 +460,6 @@ Physics::Contact* Physics::findContact(std::uint64_t lowId, std::uint64_t highId
 // ---- queries ----
 
 std::size_t Physics::query(const glm::vec3& centre, float radius, std::uint32_t layerMask, bool includeTriggers) {
-    results_.clear();
     if (!finite(centre) || !std::isfinite(radius) || radius < 0.0f) {
         log::warn("Physics: overlap sphere at ({}, {}, {}) with radius {} refused: not a finite place and size",
                   centre.x, centre.y, centre.z, radius);
@@ -475,29 +469,48 @@ std::size_t Physics::query(const glm::vec3& centre, float radius, std::uint32_t 
         if (Proxy& p = proxies_[slot]; p.collider && p.stale) refresh(p);
     if (gridStale_ || recent_.size() > kRecentBeforeRebuild) rebuildGrid();
     const Aabb box{centre - radius, centre + radius};
-    visitNear(box, [&](Proxy& p) {
-        if (!overlapsSphere(p.shape, centre, radius)) return;
-        Collider& c = *p.collider;
-        if (c.object().isDestroyed() || (!includeTriggers && c.isTrigger())) return;
-        if (!Layers::inMask(c.object().layer(), layerMask)) return;
-        results_.push_back(&c);
+    // Every collider the grid offers is written down and counted only when it passes, without
+    // a branch: which of them do is a coin toss. The list is sorted by id afterwards.
+    const std::size_t room = grid_.capacity() + recent_.size() + 1;
+    if (hits_.size() < room) hits_.resize(room);
+    Hit* const hits = hits_.data();
+    std::size_t n = 0;
+    // The grid holds proxies as they were at its build; recent ones are looked at as they are.
+    grid_.query(box, layerMask, [&](const SpatialGrid::Item& e) {
+        hits[n] = {e.id, e.collider};
+        n += (includeTriggers | !e.trigger) & (retired_[e.slot] == 0) & overlapsSphere(e.queryShape(), centre, radius);
     });
-    std::sort(results_.begin(), results_.end(), [](const Collider* x, const Collider* y) { return x->id() < y->id(); });
-    return results_.size();
+    for (std::uint32_t slot : recent_) {
+        const Proxy& p = proxies_[slot];
+        if (!p.collider || p.outside || (p.filter.category & layerMask) == 0 || (!includeTriggers && p.trigger) ||
+            !SpatialGrid::meet(p.bounds, box) || !overlapsSphere(p.shape, centre, radius))
+            continue;
+        hits[n++] = {p.id, p.collider};
+    }
+    // Insertion: the grid gives a few runs in order already, and there are few of them.
+    for (std::size_t i = 1; i < n; ++i) {
+        const Hit h = hits[i];
+        std::size_t at = i;
+        for (; at > 0 && hits[at - 1].id > h.id; --at) hits[at] = hits[at - 1];
+        hits[at] = h;
+    }
+    return n;
 }
 
 std::vector<Collider*> Physics::overlapSphere(const glm::vec3& centre, float radius, std::uint32_t layerMask,
                                               bool includeTriggers) {
     if (!currentWorld) return {};
-    currentWorld->query(centre, radius, layerMask, includeTriggers);
-    return currentWorld->results_;
+    const std::size_t n = currentWorld->query(centre, radius, layerMask, includeTriggers);
+    std::vector<Collider*> found(n);
+    for (std::size_t i = 0; i < n; ++i) found[i] = currentWorld->hits_[i].collider;
+    return found;
 }
 
 std::size_t Physics::overlapSphere(const glm::vec3& centre, float radius, std::uint32_t layerMask,
                                    bool includeTriggers, std::span<Collider*> out) {
     if (!currentWorld) return 0;
     const std::size_t n = currentWorld->query(centre, radius, layerMask, includeTriggers);
-    std::copy_n(currentWorld->results_.begin(), std::min(n, out.size()), out.begin());
+    for (std::size_t i = 0; i < std::min(n, out.size()); ++i) out[i] = currentWorld->hits_[i].collider;
     return n;
 }
 

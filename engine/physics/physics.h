@@ -166,9 +166,8 @@ private:
     void deliver(Collider& self, Collider& other, bool enter);
     Contact* findContact(std::uint64_t lowId, std::uint64_t highId);
 
-    // Calls f(proxy) once for each proxy in the world whose bounds meet `box`.
-    template <class F>
-    void visitNear(const Aabb& box, F&& f);
+    // Marks the grid's entries of `slot` as out of date: searches take the proxy from recent_.
+    void retire(std::uint32_t slot);
     std::size_t query(const glm::vec3& centre, float radius, std::uint32_t layerMask, bool includeTriggers);
 
     SpatialGrid grid_;
@@ -184,7 +183,14 @@ private:
     std::vector<Contact> found_;
     std::vector<Contact> merged_;
     std::vector<Notice> notices_;
-    std::vector<Collider*> results_;
+    // Per proxy slot, 1 when the grid's entries of that slot are out of date (the collider
+    // left, or is listed in recent_): one byte each, so a search checks it without a miss.
+    std::vector<std::uint8_t> retired_;
+    struct Hit {
+        std::uint64_t id;
+        Collider* collider;
+    };
+    std::vector<Hit> hits_;  // the last query's colliders first, in order of id (query() says how many)
     bool gridStale_ = false;  // proxies moved since the grid was built
     bool dispatching_ = false;
 };

@@ -1,5 +1,7 @@
 #include "engine/physics/spatial_grid.h"
 
+#include <bit>
+
 #include <glm/common.hpp>
 
 namespace engine {
@@ -7,6 +9,12 @@ namespace engine {
 namespace {
 // An item covering more cells than this is kept aside instead of filling the table.
 constexpr std::int64_t kMaxCellsPerItem = 64;
+// The table has at most about two slots per entry: past that the cells wrap, so a far-flung
+// world costs memory for what it holds, not for the space between.
+constexpr unsigned kMinTableBits = 4;
+
+// Bits for `cells` cells along one axis (rounded up to a power of two).
+unsigned bitsFor(std::int64_t cells) { return static_cast<unsigned>(std::bit_width(static_cast<std::uint64_t>(cells - 1))); }
 }  // namespace
 
 SpatialGrid::SpatialGrid(float cellSize) : cellSize_(cellSize), inverse_(1.0f / cellSize), starts_(2, 0) {}
@@ -20,44 +28,79 @@ SpatialGrid::Range SpatialGrid::range(const Aabb& box) const {
 
 void SpatialGrid::clear() {
     inserted_.clear();
-    insertedItems_.clear();
     insertedFilters_.clear();
+    insertedItems_.clear();
     pending_.clear();
     large_.clear();
+    largeItems_.clear();
+    largeBoxes_.clear();
+    lowest_ = {INT32_MAX, INT32_MAX, INT32_MAX};
+    highest_ = {INT32_MIN, INT32_MIN, INT32_MIN};
 }
 
-void SpatialGrid::insert(std::uint32_t item, const Aabb& box, const Filter& filter) {
+void SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item) {
     const Range r = range(box);
     if (r.cells() > kMaxCellsPerItem) {
-        large_.push_back({item, r.lo, box, filter});
+        large_.push_back({Box(box), filter.category, filter.pairsWith, kAllFirst});
+        largeItems_.push_back(item);
+        largeBoxes_.push_back(box);
         return;
     }
     const auto index = static_cast<std::uint32_t>(inserted_.size());
     inserted_.push_back(box);
-    insertedItems_.push_back(item);
     insertedFilters_.push_back(filter);
+    insertedItems_.push_back(item);
+    lowest_ = {std::min(lowest_.x, r.lo.x), std::min(lowest_.y, r.lo.y), std::min(lowest_.z, r.lo.z)};
+    highest_ = {std::max(highest_.x, r.hi.x), std::max(highest_.y, r.hi.y), std::max(highest_.z, r.hi.z)};
     for (std::int32_t z = r.lo.z; z <= r.hi.z; ++z)
         for (std::int32_t y = r.lo.y; y <= r.hi.y; ++y)
             for (std::int32_t x = r.lo.x; x <= r.hi.x; ++x) {
-                const Cell c{x, y, z};
-                pending_.push_back({hash(c), index, c});
+                const std::uint32_t firsts =
+                    (x == r.lo.x ? kFirstX : 0u) | (y == r.lo.y ? kFirstY : 0u) | (z == r.lo.z ? kFirstZ : 0u);
+                pending_.push_back({index, 0, {x, y, z}, firsts});
             }
 }
 
 void SpatialGrid::build() {
-    // About two buckets per entry keeps unrelated cells mostly apart.
-    std::size_t buckets = 16;
-    while (buckets < 2 * pending_.size()) buckets *= 2;
-    mask_ = static_cast<std::uint32_t>(buckets - 1);
+    // Each axis as many cells as the items span, until the table would pass two slots per
+    // entry; then the longest axis gives way first.
+    unsigned bx = 0, by = 0, bz = 0;
+    if (!pending_.empty()) {
+        bx = bitsFor(std::int64_t{highest_.x} - lowest_.x + 1);
+        by = bitsFor(std::int64_t{highest_.y} - lowest_.y + 1);
+        bz = bitsFor(std::int64_t{highest_.z} - lowest_.z + 1);
+    }
+    const unsigned budget = std::max(kMinTableBits, bitsFor(2 * static_cast<std::int64_t>(pending_.size())));
+    wraps_ = bx + by + bz > budget;
+    while (bx + by + bz > budget) {
+        unsigned& widest = bx >= by && bx >= bz ? bx : (bz >= by ? bz : by);
+        --widest;
+    }
+    maskX_ = (1u << bx) - 1;
+    maskZ_ = (1u << bz) - 1;
+    maskY_ = (1u << by) - 1;
+    shiftZ_ = bx;
+    shiftY_ = bx + bz;
 
-    starts_.assign(buckets + 1, 0);
-    for (const Pending& p : pending_) ++starts_[(p.hash & mask_) + 1];
-    for (std::size_t b = 0; b < buckets; ++b) starts_[b + 1] += starts_[b];
+    const std::size_t slots = std::size_t{1} << (bx + by + bz);
+    starts_.assign(slots + 1, 0);
+    for (Pending& p : pending_) {
+        p.slot = slotOf(p.cell.x, p.cell.y, p.cell.z);
+        ++starts_[p.slot + 1];
+    }
+    for (std::size_t s = 0; s < slots; ++s) starts_[s + 1] += starts_[s];
     cursor_.assign(starts_.begin(), starts_.end() - 1);
     entries_.resize(pending_.size());
-    for (const Pending& p : pending_)
-        entries_[cursor_[p.hash & mask_]++] = {insertedItems_[p.inserted], p.cell, inserted_[p.inserted],
-                                               insertedFilters_[p.inserted]};
+    items_.resize(pending_.size());
+    cells_.resize(pending_.size());
+    candidates_.resize(pending_.size() + 1);
+    for (const Pending& p : pending_) {
+        const std::uint32_t at = cursor_[p.slot]++;
+        const Filter& f = insertedFilters_[p.inserted];
+        entries_[at] = {Box(inserted_[p.inserted]), f.category, f.pairsWith, p.firsts};
+        items_[at] = insertedItems_[p.inserted];
+        cells_[at] = p.cell;
+    }
 }
 
 }  // namespace engine

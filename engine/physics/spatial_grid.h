@@ -1,27 +1,44 @@
 #pragma once
-// SpatialGrid: the physics world's broad phase, a uniform grid of cubic cells hashed into
-// buckets. It is rebuilt from scratch in each fixed step by a counting sort (linear in the
-// number of items, and with no allocation once its arrays have grown to the scene's size).
-// An item is entered once in every cell its box covers; each entry keeps the box, so a search
-// reads entries one after another and touches nothing else.
+// SpatialGrid: the physics world's broad phase, a uniform grid of cubic cells. It is rebuilt
+// from scratch in each fixed step by a counting sort into flat arrays (linear in the number of
+// items, and with no allocation once its arrays have grown to the scene's size): one start
+// offset per cell, then the cells' entries packed one after another, each holding what a search
+// tests (box, cell, layer bits) and, beside it at the same index, what the caller tests after
+// the box (the exact shape, the collider and its owner). A search walks a run of entries and
+// looks nowhere else until it has a hit.
 //
-// Each pair of items, and each item a query meets, is reported once: at the cell holding the
-// lowest corner of the overlap of the two boxes (which both cover). Items whose box meets are
-// reported; the caller tests the exact shapes. A search costs what is near it, not what exists.
+// The cells wrap around a table sized to the items' extent (a power of two along each axis),
+// so a row of neighbouring cells is a row of neighbouring table slots and a search reads a row
+// of entries in one run; cells that share a slot (a world wider than the table) are told
+// apart by the cell each entry keeps.
+//
+// An item is entered once in every cell its box covers. Each pair of items, and each item a
+// query meets, is reported once: at the cell holding the lowest corner of the overlap of the
+// two boxes (which both cover). Items whose box meets are reported; the caller tests the exact
+// shapes. A search costs what is near it, not what exists.
 //
 // Pairs are filtered before their boxes are compared: each item has category bits and the bits
 // it pairs with, and two items pair only when each takes the other's category. So kinds of
 // things that never meet (two bullets) cost one AND per neighbour and nothing after it.
-// Searches see every item whatever its filter; they filter by their own masks.
+// Searches take the categories they want and skip the rest before looking at a box.
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <glm/common.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/physics/capsule_shape.h"
+
 namespace engine {
+
+class Body;
+class Collider;
 
 struct Aabb {
     glm::vec3 min{0.0f};
@@ -33,6 +50,8 @@ public:
     explicit SpatialGrid(float cellSize);
 
     float cellSize() const { return cellSize_; }
+    // How many items a search can report at most: every entry and every large item once.
+    std::size_t capacity() const { return entries_.size() + large_.size(); }
 
     // Which items pair with which: see above.
     struct Filter {
@@ -43,41 +62,56 @@ public:
         }
     };
 
+    // What the world tests once the boxes meet, copied into every entry of the item.
+    struct Item {
+        CapsuleShape shape;  // what pairs test: the path a fast trigger swept, or the shape
+        bool trigger = false;
+        bool swept = false;  // shape is a swept sphere; queries test the sphere at shape.b
+        std::uint32_t slot = 0;
+        std::uint64_t id = 0;
+        Collider* collider = nullptr;
+        Body* body = nullptr;
+        // The shape queries test: where the step left it, not the path that led there.
+        CapsuleShape queryShape() const { return swept ? CapsuleShape{shape.b, shape.b, shape.radius} : shape; }
+    };
+
     // A rebuild: clear, insert every item (boxes must be finite), build.
     void clear();
-    void insert(std::uint32_t item, const Aabb& box, const Filter& filter);
+    void insert(const Aabb& box, const Filter& filter, const Item& item);
     void build();
 
-    // visit(item) for every item whose box meets `box`.
+    // visit(item) for every item with a category in `categories` whose box meets `box`.
     template <class Visit>
-    void query(const Aabb& box, Visit&& visit) const {
-        for (const Entry& e : large_)
-            if (meet(e.box, box)) visit(e.item);
-        queryCells(box, [&](const Entry& e) { visit(e.item); });
+    void query(const Aabb& box, std::uint32_t categories, Visit&& visit) const {
+        const Box q(box);
+        for (std::size_t i = 0; i < large_.size(); ++i)
+            if ((large_[i].category & categories) != 0 && meet(large_[i].box, q)) visit(largeItems_[i]);
+        queryCells(box, categories, [&](const Item& item, const Entry&) { visit(item); });
     }
 
-    // visit(a, b) once for every two items whose boxes meet.
+    // visit(a, b) once for every two items that pair (see Filter) and whose boxes meet.
     template <class Visit>
     void forEachPair(Visit&& visit) const {
-        for (std::size_t b = 0; b + 1 < starts_.size(); ++b) {
-            const std::uint32_t end = starts_[b + 1];
-            for (std::uint32_t i = starts_[b]; i < end; ++i) {
+        for (std::size_t c = 0; c + 1 < starts_.size(); ++c) {
+            const std::uint32_t end = starts_[c + 1];
+            for (std::uint32_t i = starts_[c]; i < end; ++i) {
                 const Entry& x = entries_[i];
                 for (std::uint32_t j = i + 1; j < end; ++j) {
                     const Entry& y = entries_[j];
-                    if (x.cell == y.cell && Filter::accept(x.filter, y.filter) && meet(x.box, y.box) &&
-                        isHome(x, y.box))
-                        visit(x.item, y.item);
+                    // Home: the lowest cell of both is this one along every axis.
+                    if (((x.firsts | y.firsts) == kAllFirst) && Filter::accept(x.filter(), y.filter()) &&
+                        meet(x.box, y.box) && (!wraps_ || cells_[i] == cells_[j]))
+                        visit(items_[i], items_[j]);
                 }
             }
         }
         for (std::size_t i = 0; i < large_.size(); ++i) {
             const Entry& l = large_[i];
             for (std::size_t j = i + 1; j < large_.size(); ++j)
-                if (Filter::accept(l.filter, large_[j].filter) && meet(l.box, large_[j].box))
-                    visit(l.item, large_[j].item);
-            queryCells(l.box, [&](const Entry& e) {
-                if (Filter::accept(l.filter, e.filter)) visit(l.item, e.item);
+                if (Filter::accept(l.filter(), large_[j].filter()) && meet(l.box, large_[j].box))
+                    visit(largeItems_[i], largeItems_[j]);
+            queryCells(largeBoxes_[i], l.pairsWith, [&](const Item& e, const Entry& entry) {
+                if ((entry.pairsWith & l.category) != 0) visit(largeItems_[i], e);
             });
         }
     }
@@ -89,6 +123,25 @@ public:
     }
 
 private:
+    // A box as two rows of four floats (the fourth 0 in both), so that two boxes are compared
+    // in a few vector instructions where there are some.
+    struct Box {
+        alignas(16) float lo[4];
+        alignas(16) float hi[4];
+        Box() = default;
+        explicit Box(const Aabb& b) : lo{b.min.x, b.min.y, b.min.z, 0.0f}, hi{b.max.x, b.max.y, b.max.z, 0.0f} {}
+    };
+    static bool meet(const Box& x, const Box& y) {
+#if defined(__SSE2__)
+        const __m128 below = _mm_cmple_ps(_mm_load_ps(x.lo), _mm_load_ps(y.hi));
+        const __m128 above = _mm_cmple_ps(_mm_load_ps(y.lo), _mm_load_ps(x.hi));
+        return _mm_movemask_ps(_mm_and_ps(below, above)) == 0xF;
+#else
+        return (x.lo[0] <= y.hi[0]) & (y.lo[0] <= x.hi[0]) & (x.lo[1] <= y.hi[1]) & (y.lo[1] <= x.hi[1]) &
+               (x.lo[2] <= y.hi[2]) & (y.lo[2] <= x.hi[2]);
+#endif
+    }
+
     struct Cell {
         std::int32_t x, y, z;
         bool operator==(const Cell&) const = default;
@@ -99,16 +152,20 @@ private:
             return std::int64_t{hi.x - lo.x + 1} * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
         }
     };
+    // Which of an entry's coordinates are the first cell of its item along that axis.
+    static constexpr std::uint32_t kFirstX = 1, kFirstY = 2, kFirstZ = 4, kAllFirst = 7;
     struct Entry {
-        std::uint32_t item;
-        Cell cell;
-        Aabb box;
-        Filter filter;
+        Box box;
+        std::uint32_t category;
+        std::uint32_t pairsWith;
+        std::uint32_t firsts;
+        Filter filter() const { return {category, pairsWith}; }
     };
     struct Pending {
-        std::uint32_t hash;
         std::uint32_t inserted;  // index into inserted_
+        std::uint32_t slot;      // its place in the table
         Cell cell;
+        std::uint32_t firsts;
     };
 
     // Layers are shifted down half a cell, so that what stands on the ground plane (y = 0) and is
@@ -125,51 +182,117 @@ private:
         return i - (c < static_cast<float>(i) ? 1 : 0);
     }
     Range range(const Aabb& box) const;
+    // The table slot of a cell: its coordinates wrapped, x fastest.
+    std::uint32_t slotOf(std::int32_t x, std::int32_t y, std::int32_t z) const {
+        return (static_cast<std::uint32_t>(x) & maskX_) | (static_cast<std::uint32_t>(z) & maskZ_) << shiftZ_ |
+               (static_cast<std::uint32_t>(y) & maskY_) << shiftY_;
+    }
 
-    // The entries in cells (not the large ones) whose box meets `box`, each item once.
+    // visit(item, entry) for the entries in cells (not the large ones) with a category in
+    // `categories` whose box meets `box`, each item once. The entries are first gathered
+    // without a branch per entry (which of them pass is a coin toss), then visited.
     template <class Visit>
-    void queryCells(const Aabb& box, Visit&& visit) const {
-        const Range r = range(box);
-        if (r.cells() > static_cast<std::int64_t>(entries_.size())) {
-            // More cells than entries: every entry once beats looking into every cell.
-            for (const Entry& e : entries_)
-                if (meet(e.box, box) && isHome(e, box)) visit(e);
-            return;
-        }
-        for (std::int32_t z = r.lo.z; z <= r.hi.z; ++z)
-            for (std::int32_t y = r.lo.y; y <= r.hi.y; ++y)
-                for (std::int32_t x = r.lo.x; x <= r.hi.x; ++x) {
-                    const Cell c{x, y, z};
-                    const std::uint32_t b = hash(c) & mask_;
-                    for (std::uint32_t i = starts_[b]; i < starts_[b + 1]; ++i) {
-                        const Entry& e = entries_[i];
-                        if (e.cell == c && meet(e.box, box) && isHome(e, box)) visit(e);
+    void queryCells(const Aabb& box, std::uint32_t categories, Visit&& visit) const {
+        Range r = range(box);
+        // Only cells that hold something are looked into. Clamping the low corner keeps each
+        // item's home as it was: no item starts below the lowest occupied cell.
+        r.lo = {std::max(r.lo.x, lowest_.x), std::max(r.lo.y, lowest_.y), std::max(r.lo.z, lowest_.z)};
+        r.hi = {std::min(r.hi.x, highest_.x), std::min(r.hi.y, highest_.y), std::min(r.hi.z, highest_.z)};
+        if (r.lo.x > r.hi.x || r.lo.y > r.hi.y || r.lo.z > r.hi.z) return;
+        std::uint32_t* const out = candidates_.data();
+        std::uint32_t n = 0;
+        const Box q(box);
+        const std::uint32_t wanted = categories;
+        if (!wraps_) {
+            // Each table slot is one cell: an entry is taken at the one cell that is, along each
+            // axis, its own item's first or the range's first (`given`).
+            auto gather = [out, q, wanted, this](std::uint32_t from, std::uint32_t to, std::uint32_t given,
+                                                 std::uint32_t taken) {
+                for (std::uint32_t i = from; i < to; ++i) {
+                    const Entry& e = entries_[i];
+                    const bool take = ((e.category & wanted) != 0) & meet(e.box, q) & ((e.firsts | given) == kAllFirst);
+                    out[taken] = i;
+                    taken += take ? 1u : 0u;
+                }
+                return taken;
+            };
+            for (std::int32_t z = r.lo.z; z <= r.hi.z; ++z)
+                for (std::int32_t y = r.lo.y; y <= r.hi.y; ++y) {
+                    const std::uint32_t rowGiven = (y == r.lo.y ? kFirstY : 0u) | (z == r.lo.z ? kFirstZ : 0u);
+                    for (std::int32_t x = r.lo.x; x <= r.hi.x; ++x) {
+                        const std::uint32_t slot = slotOf(x, y, z);
+                        n = gather(starts_[slot], starts_[slot + 1], rowGiven | (x == r.lo.x ? kFirstX : 0u), n);
                     }
                 }
-    }
-    // True at the one cell of `e` that reports its meeting with `other`.
-    bool isHome(const Entry& e, const Aabb& other) const { return cellOf(glm::max(e.box.min, other.min)) == e.cell; }
-    static std::uint32_t hash(const Cell& c) {
-        std::uint32_t h = static_cast<std::uint32_t>(c.x) * 73856093u ^ static_cast<std::uint32_t>(c.y) * 19349663u ^
-                          static_cast<std::uint32_t>(c.z) * 83492791u;
-        // Mixed, so that the low bits a bucket mask keeps depend on every coordinate bit.
-        h ^= h >> 16;
-        h *= 0x85ebca6bu;
-        h ^= h >> 13;
-        return h;
+        } else {
+            // Cells share slots: each entry's own cell tells whether it lies in the range, and
+            // whether it is the home of its item there.
+            auto gather = [out, q, wanted, &r, this](std::uint32_t from, std::uint32_t to, std::uint32_t taken) {
+                for (std::uint32_t i = from; i < to; ++i) {
+                    const Entry& e = entries_[i];
+                    const Cell& c = cells_[i];
+                    const std::uint32_t home = e.firsts | (c.x == r.lo.x ? kFirstX : 0u) |
+                                               (c.y == r.lo.y ? kFirstY : 0u) | (c.z == r.lo.z ? kFirstZ : 0u);
+                    const bool take = ((e.category & wanted) != 0) & meet(e.box, q) & (c.x >= r.lo.x) &
+                                      (c.x <= r.hi.x) & (c.y >= r.lo.y) & (c.y <= r.hi.y) & (c.z >= r.lo.z) &
+                                      (c.z <= r.hi.z) & (home == kAllFirst);
+                    out[taken] = i;
+                    taken += take ? 1u : 0u;
+                }
+                return taken;
+            };
+            if (r.cells() > static_cast<std::int64_t>(entries_.size())) {
+                // More cells than entries: every entry once beats looking into every cell.
+                n = gather(0, static_cast<std::uint32_t>(entries_.size()), n);
+            } else {
+                // Each slot of the range once: rows longer than the table are read whole, and
+                // rows that share their slots (a range taller or deeper than the table) once.
+                const std::uint32_t rowLength = maskX_ + 1;
+                const bool wholeRow = std::int64_t{r.hi.x} - r.lo.x + 1 >= rowLength;
+                const std::int32_t ys = std::min<std::int32_t>(r.hi.y - r.lo.y, static_cast<std::int32_t>(maskY_));
+                const std::int32_t zs = std::min<std::int32_t>(r.hi.z - r.lo.z, static_cast<std::int32_t>(maskZ_));
+                for (std::int32_t z = r.lo.z; z <= r.lo.z + zs; ++z)
+                    for (std::int32_t y = r.lo.y; y <= r.lo.y + ys; ++y) {
+                        const std::uint32_t row = slotOf(0, y, z);
+                        const std::uint32_t first = slotOf(r.lo.x, y, z);
+                        const std::uint32_t last = slotOf(r.hi.x, y, z);
+                        if (wholeRow) {
+                            n = gather(starts_[row], starts_[row + rowLength], n);
+                        } else if (first <= last) {
+                            n = gather(starts_[first], starts_[last + 1], n);
+                        } else {  // the row wraps around the table's edge
+                            n = gather(starts_[first], starts_[row + rowLength], n);
+                            n = gather(starts_[row], starts_[last + 1], n);
+                        }
+                    }
+            }
+        }
+        for (std::uint32_t k = 0; k < n; ++k) visit(items_[out[k]], entries_[out[k]]);
     }
 
     float cellSize_;
     float inverse_;
-    std::uint32_t mask_ = 0;
+    // The table: 2^bits cells along each axis, x fastest, then z, then y.
+    std::uint32_t maskX_ = 0, maskY_ = 0, maskZ_ = 0;
+    std::uint32_t shiftZ_ = 0, shiftY_ = 0;
+    bool wraps_ = false;  // the table is smaller than the items' extent: cells share slots
+    // The cells the items in cells cover.
+    Cell lowest_{INT32_MAX, INT32_MAX, INT32_MAX}, highest_{INT32_MIN, INT32_MIN, INT32_MIN};
     std::vector<Aabb> inserted_;
-    std::vector<std::uint32_t> insertedItems_;
     std::vector<Filter> insertedFilters_;
+    std::vector<Item> insertedItems_;
     std::vector<Pending> pending_;       // one per cell an inserted item covers
-    std::vector<std::uint32_t> starts_;  // bucket b holds entries_[starts_[b] .. starts_[b + 1])
+    std::vector<std::uint32_t> starts_;  // table slot s holds entries_[starts_[s] .. starts_[s + 1])
     std::vector<std::uint32_t> cursor_;
     std::vector<Entry> entries_;
+    std::vector<Item> items_;            // items_[i] is what entries_[i] holds
+    std::vector<Cell> cells_;            // and cells_[i] the cell it lies in
+    // A search's entries before they are visited: one place per entry, and one more for the
+    // write that every entry makes whether it is taken or not.
+    mutable std::vector<std::uint32_t> candidates_;
     std::vector<Entry> large_;           // items too big for cells: every search sees them
+    std::vector<Item> largeItems_;
+    std::vector<Aabb> largeBoxes_;
 };
 
 }  // namespace engine
