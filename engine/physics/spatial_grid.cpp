@@ -19,13 +19,6 @@ unsigned bitsFor(std::int64_t cells) { return static_cast<unsigned>(std::bit_wid
 
 SpatialGrid::SpatialGrid(float cellSize) : cellSize_(cellSize), inverse_(1.0f / cellSize), starts_(2, 0) {}
 
-SpatialGrid::Range SpatialGrid::range(const Aabb& box) const {
-    // max() keeps a box whose corners came out of order (rounding) one cell wide, never empty.
-    const Cell lo = cellOf(box.min);
-    const Cell hi = cellOf(glm::max(box.min, box.max));
-    return {lo, hi};
-}
-
 void SpatialGrid::clear() {
     inserted_.clear();
     insertedFilters_.clear();

@@ -181,7 +181,10 @@ private:
         const auto i = static_cast<std::int32_t>(c);
         return i - (c < static_cast<float>(i) ? 1 : 0);
     }
-    Range range(const Aabb& box) const;
+    Range range(const Aabb& box) const {
+        // max() keeps a box whose corners came out of order (rounding) one cell wide, never empty.
+        return {cellOf(box.min), cellOf(glm::max(box.min, box.max))};
+    }
     // The table slot of a cell: its coordinates wrapped, x fastest.
     std::uint32_t slotOf(std::int32_t x, std::int32_t y, std::int32_t z) const {
         return (static_cast<std::uint32_t>(x) & maskX_) | (static_cast<std::uint32_t>(z) & maskZ_) << shiftZ_ |
@@ -208,6 +211,7 @@ private:
             // axis, its own item's first or the range's first (`given`).
             auto gather = [out, q, wanted, this](std::uint32_t from, std::uint32_t to, std::uint32_t given,
                                                  std::uint32_t taken) {
+#pragma GCC unroll 4
                 for (std::uint32_t i = from; i < to; ++i) {
                     const Entry& e = entries_[i];
                     const bool take = ((e.category & wanted) != 0) & meet(e.box, q) & ((e.firsts | given) == kAllFirst);
