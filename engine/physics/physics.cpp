@@ -24,6 +24,22 @@ constexpr std::size_t kRecentBeforeRebuild = 64;
 // Closer than this, two solids are taken as sitting on one point.
 constexpr float kSamePoint = 1e-6f;
 
+// A step walks thousands of colliders and bodies, each a pointer or two away from its object
+// and transform: it waits on memory more than it computes. So what lies a few places ahead is
+// asked for early, the component first, then (once that has arrived) its object.
+constexpr std::size_t kAhead = 8;
+
+void prefetchComponent(const Component* c) {
+    if (c) __builtin_prefetch(c);
+}
+void prefetchObject(const Component* c) {
+    if (!c) return;
+    const Transform& t = c->object().transform();
+    __builtin_prefetch(&c->object());
+    __builtin_prefetch(&t);
+    __builtin_prefetch(reinterpret_cast<const char*>(&t) + 64);
+}
+
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 Aabb boundsOf(const CapsuleShape& s) {
@@ -188,7 +204,11 @@ void Physics::physicsStep(float dt) {
 }
 
 void Physics::integrate(float dt) {
-    for (Body* b : bodies_) {
+    const std::size_t n = bodies_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) prefetchComponent(bodies_[i + 2 * kAhead]);
+        if (i + kAhead < n) prefetchObject(bodies_[i + kAhead]);
+        Body* b = bodies_[i];
         if (!b) continue;
         b->stepMove_ = glm::vec3(0.0f);
         if (b->velocity_ == glm::vec3(0.0f) || b->object().isDestroyed()) continue;
@@ -211,8 +231,12 @@ void Physics::integrate(float dt) {
 }
 
 void Physics::refreshAll() {
-    for (Proxy& p : proxies_)
-        if (p.collider) refresh(p);
+    const std::size_t n = proxies_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) prefetchComponent(proxies_[i + 2 * kAhead].collider);
+        if (i + kAhead < n) prefetchObject(proxies_[i + kAhead].collider);
+        if (proxies_[i].collider) refresh(proxies_[i]);
+    }
 }
 
 void Physics::refresh(Proxy& p) {
