@@ -223,9 +223,19 @@ private:
             for (std::int32_t z = r.lo.z; z <= r.hi.z; ++z)
                 for (std::int32_t y = r.lo.y; y <= r.hi.y; ++y) {
                     const std::uint32_t rowGiven = (y == r.lo.y ? kFirstY : 0u) | (z == r.lo.z ? kFirstZ : 0u);
-                    for (std::int32_t x = r.lo.x; x <= r.hi.x; ++x) {
-                        const std::uint32_t slot = slotOf(x, y, z);
-                        n = gather(starts_[slot], starts_[slot + 1], rowGiven | (x == r.lo.x ? kFirstX : 0u), n);
+                    // The range's first cell, then the rest of the row in one run (two where
+                    // it wraps around the table's edge).
+                    const std::uint32_t first = slotOf(r.lo.x, y, z);
+                    n = gather(starts_[first], starts_[first + 1], rowGiven | kFirstX, n);
+                    if (r.hi.x == r.lo.x) continue;
+                    const std::uint32_t next = slotOf(r.lo.x + 1, y, z);
+                    const std::uint32_t last = slotOf(r.hi.x, y, z);
+                    if (next <= last) {
+                        n = gather(starts_[next], starts_[last + 1], rowGiven, n);
+                    } else {
+                        const std::uint32_t row = slotOf(0, y, z);
+                        n = gather(starts_[next], starts_[row + maskX_ + 1], rowGiven, n);
+                        n = gather(starts_[row], starts_[last + 1], rowGiven, n);
                     }
                 }
         } else {
