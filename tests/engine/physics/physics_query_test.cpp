@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,6 +47,7 @@ protected:
     engine::Random rng{7};
     std::vector<engine::Ref<Collider>> all;  // in creation order
     std::vector<engine::Ref<SceneObject>> objects;
+    glm::vec3 around{0.0f};  // where new root objects and query centres gather
 
     PhysicsQueryTest() { engine.addSystem(physics); }
 
@@ -62,7 +64,7 @@ protected:
             if (objects.size() > 10 && rng.value() < 0.2f)
                 parent = objects[static_cast<std::size_t>(rng.range(0, static_cast<int>(objects.size())))].get();
             SceneObject& o = parent ? parent->createChild("Child") : make("Object");
-            o.transform().setLocalPosition(anywhere(20.0f, 5.0f));
+            o.transform().setLocalPosition(anywhere(20.0f, 5.0f) + (parent ? glm::vec3(0.0f) : around));
             o.transform().setLocalRotation(glm::quat(anywhere(3.0f, 3.0f)));
             const float s = rng.range(0.5f, 2.0f);
             o.transform().setLocalScale(rng.value() < 0.3f ? glm::vec3(s, rng.range(0.5f, 2.0f), rng.range(0.5f, 2.0f))
@@ -91,7 +93,7 @@ protected:
 
     void expectQueriesMatchTheSearch(int queries) {
         for (int q = 0; q < queries; ++q) {
-            const glm::vec3 centre = anywhere(25.0f, 7.0f);
+            const glm::vec3 centre = anywhere(25.0f, 7.0f) + around;
             const float radius = rng.value() < 0.05f ? 60.0f : rng.range(0.0f, 8.0f);
             const std::uint32_t mask = rng.value() < 0.3f ? Layers::kAll : rng.nextU32() & 0xFu;
             const bool triggers = rng.value() < 0.5f;
@@ -116,6 +118,21 @@ TEST_P(PhysicsQueryTest, GridFindsWhatASearchOfEveryColliderFindsInTheSameOrder)
 
     frame(engine::Time::kFixedStep);
     expectQueriesMatchTheSearch(300);
+}
+
+// Crowds thousands of cells apart: the grid's table is far smaller than the space between
+// them, so cells of different crowds share its slots, and each must still be found once.
+TEST_P(PhysicsQueryTest, CrowdsFarApartAreFoundAsASearchOfEveryColliderFindsThem) {
+    const glm::vec3 crowds[] = {{0, 0, 0}, {4000, 0, 0}, {0, 0, -7000}, {4000, 30, 2500}, {-90000, 0, 0}};
+    for (const glm::vec3& c : crowds) {
+        around = c;
+        addRandomColliders(120);
+    }
+    frame(engine::Time::kFixedStep);
+    for (const glm::vec3& c : crowds) {
+        around = c;
+        expectQueriesMatchTheSearch(100);
+    }
 }
 
 // Writes down the id of every collider it hears about.
@@ -209,6 +226,49 @@ TEST_F(PhysicsOverlapTest, QueriesSeeWhereCollidersStoodAtTheLastStepUnlessEnabl
     c.setRadius(3.0f);
     EXPECT_THAT(Physics::overlapSphere({12.5f, 0, 0}, 0.1f), ElementsAre(&c));
 }
+
+// The world keeps a collider's layer and trigger flag beside its shape, and whether its object
+// is being destroyed: a change after the step must still show in the very next query.
+struct ChangeCase {
+    const char* name;
+    bool triggerBefore;
+    std::function<void(Collider&)> change;
+    std::uint32_t mask;
+    bool includeTriggers;
+    bool foundBefore;
+    bool foundAfter;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsChangeSinceStepTest : public physicstest::PhysicsTest, public testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(PhysicsChangeSinceStepTest, TheNextQuerySeesIt) {
+    const ChangeCase& c = GetParam();
+    Collider& target = at("Target", {0, 0, 0}).addComponent<SphereCollider>();
+    target.setTrigger(c.triggerBefore);
+    step();
+    auto found = [&] { return !Physics::overlapSphere({0, 0, 0}, 1.0f, c.mask, c.includeTriggers).empty(); };
+    ASSERT_EQ(found(), c.foundBefore);
+    c.change(target);
+    EXPECT_EQ(found(), c.foundAfter);
+    step();
+    EXPECT_EQ(found(), c.foundAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PhysicsChangeSinceStepTest,
+    testing::Values(
+        ChangeCase{"LayerLeavesTheMask", false, [](Collider& t) { t.object().setLayer(3); }, 1u << 0, true, true, false},
+        ChangeCase{"LayerEntersTheMask", false, [](Collider& t) { t.object().setLayer(3); }, 1u << 3, true, false, true},
+        ChangeCase{"LayerOutsideTheTable", false, [](Collider& t) { t.object().setLayer(40); }, Layers::kAll, true, true,
+                   false},
+        ChangeCase{"BecomesATrigger", false, [](Collider& t) { t.setTrigger(true); }, Layers::kAll, false, true, false},
+        ChangeCase{"StopsBeingATrigger", true, [](Collider& t) { t.setTrigger(false); }, Layers::kAll, false, false,
+                   true},
+        ChangeCase{"ObjectDestroyed", false, [](Collider& t) { t.object().destroy(); }, Layers::kAll, true, true,
+                   false}),
+    [](const testing::TestParamInfo<ChangeCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PhysicsOverlapTest, ATouchCountsAndASphereOfNoSizeIsAPoint) {
     Collider& c = at("Ball", {0, 0, 0}).addComponent<SphereCollider>();  // radius 0.5
