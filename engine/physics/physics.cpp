@@ -501,8 +501,10 @@ std::size_t Physics::query(const glm::vec3& centre, float radius, std::uint32_t 
     std::size_t n = 0;
     // The grid holds proxies as they were at its build; recent ones are looked at as they are.
     grid_.query(box, layerMask, [&](const SpatialGrid::Item& e) {
+        const bool touches = overlapsSphere(e.queryShape(), centre, radius);
+        const bool wanted = (includeTriggers | !e.trigger) & (retired_[e.slot] == 0);
         hits[n] = {e.id, e.collider};
-        n += (includeTriggers | !e.trigger) & (retired_[e.slot] == 0) & overlapsSphere(e.queryShape(), centre, radius);
+        n += wanted & touches;
     });
     for (std::uint32_t slot : recent_) {
         const Proxy& p = proxies_[slot];
