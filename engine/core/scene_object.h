@@ -32,6 +32,7 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     int layer() const { return layer_; }
+    // Tells the object's components (onLayerChanged) when the layer is a new one.
     void setLayer(int layer);
 
     Transform& transform() { return transform_; }

@@ -48,8 +48,9 @@
 // touches nothing. Queries do not use this table: they filter by their own layer masks.
 //
 // Queries see colliders where they stood after the last fixed step, except that one enabled or
-// given a new centre or size since then is seen where it is at the query. They skip disabled
-// and destroyed colliders and return the rest in order of collider id.
+// given a new centre or size since then is seen where it is at the query. A new layer or
+// trigger flag counts at once. They skip disabled and destroyed colliders and return the rest
+// in order of collider id.
 //
 // Bad input: a velocity, position or size that is not finite is refused with one log line
 // naming the object; such a collider stays out of the world until its numbers are good again.
