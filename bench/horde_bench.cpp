@@ -55,7 +55,7 @@ namespace {
 constexpr int kMembers = 10;
 constexpr int kPickups = 1000;
 constexpr float kGround = 240.0f;  // room for 10,000 bodies around the squad
-constexpr float kAttackInterval = 0.03f;  // seconds: fast enough for about 2,000 shots in flight
+constexpr float kAttackInterval = 0.02f;  // seconds: a shot every step, for about 2,000 shots in flight
 
 class Horde {
 public:
