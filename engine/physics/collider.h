@@ -36,6 +36,12 @@ public:
     // The nearest enabled Body on this object or one of its parents; null when there is none.
     Body* attachedBody() const;
 
+    // The component of this collider's object that the collider stands for (a fighter for its
+    // hit volume), set by that component: whoever finds the collider in a query reaches it
+    // without searching the object's components. Null until set.
+    Component* owner() const { return owner_; }
+    void setOwner(Component* owner) { owner_ = owner; }
+
 protected:
     void onEnable() override;
     void onDisable() override;
@@ -59,6 +65,7 @@ private:
     bool trigger_ = false;
     Physics* world_ = nullptr;
     std::uint32_t proxy_ = 0;  // this collider's entry in world_
+    Component* owner_ = nullptr;  // on the same object, so gone with this collider
 };
 
 }  // namespace engine

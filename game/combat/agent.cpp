@@ -29,11 +29,17 @@ void Agent::onCreate() {
     mAnimator_ = object().getComponentInChildren<engine::Animator>();
     mAgent_ = object().getComponent<engine::NavAgent>();
     triggerCol_ = object().getComponent<engine::Collider>();
+    if (triggerCol_) triggerCol_->setOwner(this);
     EventManager::onPause.add<&Agent::onPause>(this);
     onDie.add<&Agent::stopListeningToPause>(this);
 }
 
 void Agent::stopListeningToPause() { EventManager::onPause.remove<&Agent::onPause>(this); }
+
+IAttackable* Agent::attackableOf(const engine::Collider& hit) {
+    if (auto* fighter = dynamic_cast<Agent*>(hit.owner())) return fighter;
+    return hit.object().getComponent<IAttackable>();
+}
 
 float Agent::HPRatio() const { return agentStats_ ? currentHP_ / agentStats_->MaxHP : 0.0f; }
 

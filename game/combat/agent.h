@@ -57,6 +57,10 @@ public:
     // handed to this fighter's hooks.
     Radar* Prepare_Radar(float radarRadius);
 
+    // What attacks see of the fighter whose collider `hit` is: the fighter its hit volume
+    // stands for, or else any attackable component on the collider's object; nullptr for none.
+    static IAttackable* attackableOf(const engine::Collider& hit);
+
     void GetDamage(AttackDef attackDef) override;
     int GetTeam() override { return team_; }
     glm::vec3 GetPos() override;

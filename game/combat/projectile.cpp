@@ -9,6 +9,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/render/trail_renderer.h"
+#include "game/combat/agent.h"
 #include "game/combat/i_attackable.h"
 #include "game/combat/tags.h"
 
@@ -82,7 +83,7 @@ void Projectile::Fire_Muzzle() {
 void Projectile::onTriggerEnter(engine::Collider& other) {
     const engine::SceneObject& o = other.object();
     if (o.tag() != Tags::Attackable) return;
-    IAttackable* victim = o.getComponent<IAttackable>();
+    IAttackable* victim = Agent::attackableOf(other);
     if (!victim) return;
     if (victim->GetTeam() == sideOf(attackDef)) return;
     victim->GetDamage(attackDef);
@@ -118,7 +119,7 @@ void Projectile::CheckDamage(const AttackDef& attack) {
     }
     const int side = sideOf(attack);
     for (std::size_t i = 0; i < std::min(count, found_.size()); ++i) {
-        IAttackable* victim = found_[i]->object().getComponent<IAttackable>();
+        IAttackable* victim = Agent::attackableOf(*found_[i]);
         if (!victim || victim->GetTeam() == side || victim->IsDeath()) continue;
         victim->GetDamage(attack);
     }

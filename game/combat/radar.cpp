@@ -10,6 +10,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
+#include "game/combat/agent.h"
 #include "game/combat/i_attackable.h"
 #include "game/combat/tags.h"
 #include "game/core/game_layers.h"
@@ -52,7 +53,7 @@ void Radar::SetEnable(bool state) {
 IAttackable* Radar::opponentOf(engine::Collider& other) const {
     const engine::SceneObject& o = other.object();
     if (o.tag() != Tags::Attackable) return nullptr;
-    IAttackable* opponent = o.getComponent<IAttackable>();
+    IAttackable* opponent = Agent::attackableOf(other);
     if (!opponent || opponent->GetTeam() == attachedAgent->GetTeam()) return nullptr;
     return opponent;
 }
@@ -87,7 +88,7 @@ IAttackable* Radar::GetNearest(float radius) {
     IAttackable* nearest = nullptr;
     float nearestDistance = 0.0f;
     for (std::size_t i = 0; i < std::min(count, found_.size()); ++i) {
-        IAttackable* candidate = found_[i]->object().getComponent<IAttackable>();
+        IAttackable* candidate = Agent::attackableOf(*found_[i]);
         if (!candidate || candidate->GetTeam() == ownTeam || candidate->IsDeath()) continue;
         const glm::vec3 d = candidate->GetPos() - from;
         const float distance = glm::dot(d, d);
