@@ -31,8 +31,8 @@ private:
 
     glm::vec3 velocity_{0.0f};
     glm::vec3 stepMove_{0.0f};      // how far the last fixed step carried it
-    glm::vec3 correction_{0.0f};    // summed push-out of the separation pass
-    float largestCorrection_ = 0.0f;
+    glm::vec3 correction_{0.0f};    // how far the parting of solids moves it this step
+    float largestCorrection_ = 0.0f;  // its largest single push of the step
     Physics* world_ = nullptr;
     std::uint32_t slot_ = 0;
     bool badMoveLogged_ = false;

@@ -21,6 +21,10 @@ Physics* currentWorld = nullptr;
 // Colliders enabled or changed since the last step are searched one by one; past this many, a
 // query rebuilds the grid first.
 constexpr std::size_t kRecentBeforeRebuild = 64;
+// Passes of parting overlapping solids per step, and how far pushes adding up may move a body
+// in one step.
+constexpr int kPartingPasses = 4;
+constexpr float kLongestPush = 0.5f;
 // Closer than this, two solids are taken as sitting on one point.
 constexpr float kSamePoint = 1e-6f;
 
@@ -316,31 +320,16 @@ void Physics::rebuildGrid() {
 
 void Physics::findPairs() {
     found_.clear();
-    auto push = [](Body& b, const glm::vec3& by) {
-        b.correction_ += by;
-        b.largestCorrection_ = std::max(b.largestCorrection_, glm::length(by));
-    };
+    solids_.clear();
     // The grid was built just now from every proxy in the world, so it alone holds them all.
     grid_.forEachPair([&](const SpatialGrid::Item& a, const SpatialGrid::Item& b) {
         if (a.body == b.body) return;  // one body, or none at all
         if (!a.trigger && !b.trigger) {
-            // Two solids, at least one with a body: push apart.
-            glm::vec3 onA, onB;
-            const float d2 = closestPoints(a.shape.a, a.shape.b, b.shape.a, b.shape.b, onA, onB);
+            // Two solids, at least one with a body: parted below, once every overlap is known.
             const float reach = a.shape.radius + b.shape.radius;
-            if (d2 >= reach * reach) return;
-            const float d = std::sqrt(d2);
-            glm::vec3 n;  // from b towards a
-            if (d > kSamePoint) {
-                n = (onA - onB) / d;
-            } else {
-                n = partingDirection(std::min(a.id, b.id), std::max(a.id, b.id));
-                if (a.id > b.id) n = -n;
-            }
-            const float depth = reach - d;
-            const float share = a.body && b.body ? 0.5f : 1.0f;
-            if (a.body) push(*a.body, n * (share * depth));
-            if (b.body) push(*b.body, n * (-share * depth));
+            glm::vec3 onA, onB;
+            if (closestPoints(a.shape.a, a.shape.b, b.shape.a, b.shape.b, onA, onB) < reach * reach)
+                solids_.push_back({a.body, b.body, a.shape, b.shape, std::min(a.id, b.id), std::max(a.id, b.id), a.id > b.id});
             return;
         }
         if (!overlaps(a.shape, b.shape)) return;
@@ -350,17 +339,51 @@ void Physics::findPairs() {
     std::sort(found_.begin(), found_.end(), [](const Contact& x, const Contact& y) {
         return x.lowId != y.lowId ? x.lowId < y.lowId : x.highId < y.highId;
     });
+    partSolids();
+}
+
+void Physics::partSolids() {
+    // Each pass parts every overlapping pair where the passes before left it, so a crowd
+    // pressing on from behind cannot squeeze the ones in front into each other: one pass
+    // alone leaves a pressed crowd about a quarter of a body apart.
+    for (int pass = 0; pass < kPartingPasses; ++pass) {
+        for (const SolidPair& pair : solids_) {
+            const glm::vec3 byA = pair.a ? pair.a->correction_ : glm::vec3(0.0f);
+            const glm::vec3 byB = pair.b ? pair.b->correction_ : glm::vec3(0.0f);
+            glm::vec3 onA, onB;
+            const float d2 = closestPoints(pair.shapeA.a + byA, pair.shapeA.b + byA, pair.shapeB.a + byB,
+                                           pair.shapeB.b + byB, onA, onB);
+            const float reach = pair.shapeA.radius + pair.shapeB.radius;
+            if (d2 >= reach * reach) continue;
+            const float d = std::sqrt(d2);
+            glm::vec3 n;  // from b towards a
+            if (d > kSamePoint) {
+                n = (onA - onB) / d;
+            } else {
+                n = partingDirection(pair.lowId, pair.highId);
+                if (pair.flipped) n = -n;
+            }
+            const float push = (pair.a && pair.b ? 0.5f : 1.0f) * (reach - d);
+            for (Body* body : {pair.a, pair.b}) {
+                if (!body) continue;
+                body->correction_ += body == pair.a ? n * push : -n * push;
+                body->largestCorrection_ = std::max(body->largestCorrection_, push);
+            }
+        }
+    }
 }
 
 void Physics::pushApart() {
     bool moved = false;
     for (Body* b : bodies_) {
-        if (!b || b->largestCorrection_ <= 0.0f) continue;
-        // Pushes from all sides add up; no single step moves a body farther than its deepest
-        // overlap, so a crowd spreads over a few steps instead of scattering.
+        if (!b || b->correction_ == glm::vec3(0.0f)) continue;
+        // A crowd packed tight spreads over a few steps instead of scattering in one: a step
+        // moves a body no farther than its deepest overlap, or than half a unit when pushes from
+        // behind add up.
         glm::vec3 by = b->correction_;
+        const float longest = std::max(b->largestCorrection_, kLongestPush);
         const float length = glm::length(by);
-        if (length > b->largestCorrection_) by *= b->largestCorrection_ / length;
+        if (length > longest) by *= longest / length;
         b->correction_ = glm::vec3(0.0f);
         b->largestCorrection_ = 0.0f;
         Transform& t = b->transform();

@@ -160,6 +160,7 @@ private:
     Body* findBody(Proxy& p);
     void rebuildGrid();
     void findPairs();   // trigger contacts into found_, and pushes for overlapping solids
+    void partSolids();  // the pushes that part overlapping solids, pass after pass
     void pushApart();   // moves the pushed bodies
     void mergeContacts();
     void linkContacts();  // every proxy's list of its contacts, after contacts_ changed
@@ -182,6 +183,15 @@ private:
     std::vector<std::uint32_t> contactLinks_;
     std::size_t endedContacts_ = 0;
     std::vector<Contact> found_;
+    // The overlapping solids of this step, as they stood when found.
+    struct SolidPair {
+        Body* a;
+        Body* b;
+        CapsuleShape shapeA, shapeB;
+        std::uint64_t lowId, highId;
+        bool flipped;  // a is the younger of the two
+    };
+    std::vector<SolidPair> solids_;
     std::vector<Contact> merged_;
     std::vector<Notice> notices_;
     // Per proxy slot, 1 when the grid's entries of that slot are out of date (the collider
