@@ -182,7 +182,15 @@ void clearHub() {
 void BM_Horde(benchmark::State& state) {
     {
         Horde horde(static_cast<int>(state.range(0)));
-        for (int i = 0; i < 1000; ++i) horde.step();  // pools, lists and contact tables at their working size
+        // Pools, lists and contact tables at their working size: the crowd closes in for 20 s,
+        // then the fight goes on until a whole second of it allocates nothing (the damage
+        // numbers' pool grows for as long as more hits land each second).
+        for (int i = 0; i < 1000; ++i) horde.step();
+        for (int round = 0; round < 30; ++round) {
+            const std::uint64_t at = bench::allocationCount();
+            for (int i = 0; i < 50; ++i) horde.step();
+            if (bench::allocationCount() == at) break;
+        }
         const std::uint64_t before = bench::allocationCount();
         for (auto _ : state) horde.step();
         const auto n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
@@ -196,7 +204,7 @@ BENCHMARK(BM_Horde)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark
 
 void BM_HordeSeparation(benchmark::State& state) {
     for (auto _ : state) {
-        Horde horde(5000);
+        Horde horde(static_cast<int>(state.range(0)));
         for (int i = 0; i < 1000; ++i) horde.step();  // 20 s of chasing
         const auto [gap, touching] = horde.crowding(8.0f);
         state.counters["median_gap"] = gap;
@@ -204,6 +212,6 @@ void BM_HordeSeparation(benchmark::State& state) {
     }
     clearHub();
 }
-BENCHMARK(BM_HordeSeparation)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_HordeSeparation)->Arg(300)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

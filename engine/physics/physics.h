@@ -9,8 +9,10 @@
 //   2. trigger contacts are found where that left everything (below);
 //   3. solids push apart: two overlapping solid colliders of which at least one belongs to a
 //      body are moved apart along the line between their closest points (only bodies move;
-//      half each when both do). Position correction only: no bounce, no forces. A push that
-//      brings a trigger into touch shows in the next step;
+//      half each when both do). The overlaps are parted in a few passes, each from where the
+//      one before left them, so a crowd pressed from behind stays apart. Position correction
+//      only: no bounce, no forces. A push that brings a trigger into touch shows in the next
+//      step;
 //   4. the changes of trigger contacts are reported.
 //
 // Trigger contacts. Two colliders are in contact while they overlap (touching counts), at
