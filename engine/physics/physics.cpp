@@ -23,7 +23,7 @@ Physics* currentWorld = nullptr;
 constexpr std::size_t kRecentBeforeRebuild = 64;
 // Passes of parting overlapping solids per step, and how far pushes adding up may move a body
 // in one step.
-constexpr int kPartingPasses = 4;
+constexpr int kPartingPasses = 2;
 constexpr float kLongestPush = 0.5f;
 // Closer than this, two solids are taken as sitting on one point.
 constexpr float kSamePoint = 1e-6f;

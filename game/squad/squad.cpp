@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "game/combat/agent_card.h"
@@ -34,7 +35,9 @@ void Squad::onCreate() {
 }
 
 void Squad::onStart() {
-    if (test_card) Activate(test_card, SquadContainer::instance.get());
+    if (!test_card) return;
+    if (SquadContainer* squad = SquadContainer::instance.get()) Activate(test_card, squad);
+    else engine::log::warn("squad member \"{}\" has a card but no squad to join", object().name());
 }
 
 Squad& Squad::Activate(SquadCard* heroCard, SquadContainer* container) {
