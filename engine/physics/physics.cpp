@@ -344,8 +344,9 @@ void Physics::findPairs() {
 
 void Physics::partSolids() {
     // Each pass parts every overlapping pair where the passes before left it, so a crowd
-    // pressing on from behind cannot squeeze the ones in front into each other: one pass
-    // alone leaves a pressed crowd about a quarter of a body apart.
+    // pressing on from behind squeezes the ones in front less: with one pass a pressed crowd
+    // of hundreds overlaps by about a third of a body, with two by a seventh. (Thousands
+    // pressing on still squeeze together: that takes more than parting.)
     for (int pass = 0; pass < kPartingPasses; ++pass) {
         for (const SolidPair& pair : solids_) {
             const glm::vec3 byA = pair.a ? pair.a->correction_ : glm::vec3(0.0f);
