@@ -1,5 +1,6 @@
 #include "game/progression/chapter_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -29,6 +30,8 @@ constexpr float kSpawnRingInner = 10.0f;
 constexpr float kSpawnRingOuter = 20.0f;
 // Kill targets are counted in whole enemies; past this a level could not be played out.
 constexpr float kMaxChapterEnemy = 1'000'000.0f;
+// More enemies in one wave than this no arena holds.
+constexpr float kMostPerWave = 10'000.0f;
 
 // A tuning value the waves cannot run on: the load stops with the one message naming its file,
 // as a broken data file does.
@@ -43,8 +46,9 @@ void checkTuning(const FloatValue& spawnCount, const FloatValue& spawnInterval, 
     // Written as "not more than", so NaN is refused too.
     if (!(spawnInterval.Value() > 0.0f))
         refuse(spawnInterval, fmt::format("must be more than 0 seconds between waves, not {}", spawnInterval.Value()));
-    if (!(spawnCount.Value() > 0.0f))
-        refuse(spawnCount, fmt::format("must be more than 0 enemies a wave, not {}", spawnCount.Value()));
+    if (!(spawnCount.Value() > 0.0f && spawnCount.Value() <= kMostPerWave))
+        refuse(spawnCount, fmt::format("must be more than 0 and at most {} enemies a wave, not {}", kMostPerWave,
+                                       spawnCount.Value()));
     if (!(chapterEnemy.Value() >= 0.0f && chapterEnemy.Value() <= kMaxChapterEnemy))
         refuse(chapterEnemy,
                fmt::format("must be from 0 to {} for the kill target, not {}", kMaxChapterEnemy, chapterEnemy.Value()));
@@ -121,7 +125,9 @@ engine::Routine ChapterManager::SpawnWaves() {
     engine::Random& random = engine::Engine::get().random();
     for (;;) {
         while (GameManager::isPaused()) co_await engine::Wait::nextFrame();
-        int waveSize = static_cast<int>(enemySpawnCount->Value() * chapterPower);
+        // A level left running for hours grows its power without end: the wave stops growing
+        // where no arena holds more, and the count stays a number an int can carry.
+        int waveSize = static_cast<int>(std::min(enemySpawnCount->Value() * chapterPower, kMostPerWave));
         // Once the boss is in, the waves thin out so the fight is about it.
         if (bossTriggered) waveSize /= 3;
         const int kinds = static_cast<int>(chapterData->enemies.size());

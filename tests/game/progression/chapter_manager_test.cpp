@@ -451,8 +451,9 @@ TEST_F(ChapterManagerTest, TuningThatWouldFloodOrStarveTheLevelIsRefusedNamingTh
     const Case cases[] = {
         {{.enemySpawnInterval = 0.0f}, "enemySpawnInterval", "must be more than 0 seconds between waves, not 0"},
         {{.enemySpawnInterval = -1.0f}, "enemySpawnInterval", "must be more than 0 seconds between waves, not -1"},
-        {{.enemySpawnCount = 0.0f}, "enemySpawnCount", "must be more than 0 enemies a wave, not 0"},
-        {{.enemySpawnCount = -2.0f}, "enemySpawnCount", "must be more than 0 enemies a wave, not -2"},
+        {{.enemySpawnCount = 0.0f}, "enemySpawnCount", "must be more than 0 and at most 10000 enemies a wave, not 0"},
+        {{.enemySpawnCount = -2.0f}, "enemySpawnCount", "must be more than 0 and at most 10000 enemies a wave, not -2"},
+        {{.enemySpawnCount = 1e9f}, "enemySpawnCount", "must be more than 0 and at most 10000 enemies a wave, not 1000000000"},
         {{.chapterEnemy = -5.0f}, "chapterEnemy", "must be from 0 to 1000000 for the kill target, not -5"},
         {{.chapterEnemy = 3e9f}, "chapterEnemy", "must be from 0 to 1000000 for the kill target, not 3000000000"},
     };
