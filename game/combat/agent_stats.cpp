@@ -61,13 +61,9 @@ void AgentStats::read(const engine::AssetReader& reader) {
 
 AgentStats AgentStats::Copy() const {
     AgentStats copy = *this;
-    auto snapshot = std::make_shared<AgentStats>();
-    snapshot->MaxHP = MaxHP;
-    snapshot->Damage = Damage;
-    snapshot->MovementSpeed = MovementSpeed;
-    snapshot->AttackDistance = AttackDistance;
-    snapshot->AttackInterval = AttackInterval;
-    snapshot->Accuracy = Accuracy;
+    // The snapshot is this record's numbers as they are now; only its values are ever read.
+    auto snapshot = std::make_shared<AgentStats>(*this);
+    snapshot->baseValues.reset();
     copy.baseValues = std::move(snapshot);
     return copy;
 }

@@ -75,7 +75,7 @@ void Squad::CastAttack(IAttackable* target) {
 void Squad::OnAttack(AttackDef) {}
 
 void Squad::attackCycle(float dt) {
-    if (GameManager::isPaused() || IsDeath()) return;
+    if (IsDeath()) return;  // the physics step runs it only while the game is not paused
     remainingTime -= dt;
     const AgentStats& stats = *agentStats();
     // Past half the interval the member looks again; before, it keeps its last target, even one

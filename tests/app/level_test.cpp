@@ -18,6 +18,7 @@
 #include "engine/input/input.h"
 #include "game/combat/enemy_card.h"
 #include "game/core/event_manager.h"
+#include "game/core/game_manager.h"
 #include "game/progression/chapter_data.h"
 #include "game/progression/float_value.h"
 #include "game/squad/squad_card.h"
@@ -53,7 +54,7 @@ protected:
         options.assetsDir = (dir.path() / "assets").string();
     }
 
-    // Plays until the level ends (or `seconds` of game time), then a second more; with
+    // Plays until the level ends (or `seconds` of game time), then a second and a half more; with
     // `holdRight`, a finger holds the joystick to the right from the level's start.
     void play(double seconds, bool holdRight = false) {
         options.headless = true;
@@ -77,14 +78,8 @@ protected:
                 }
             }
             if (after > 0) --after;
-            else if (after < 0 && ended()) after = 60;
+            else if (after < 0 && resumed && GameManager::isFinished()) after = 90;
         }
-    }
-    bool ended() const {
-        std::ifstream in(options.traceFile);
-        for (std::string line; std::getline(in, line);)
-            if (line.find("\"onLevelCompleted\"") != std::string::npos) return true;
-        return false;
     }
     std::vector<json> trace() const {
         std::vector<json> lines;
@@ -149,7 +144,11 @@ TEST_F(LevelTest, TheKillTargetBringsTheBossAndKillingItStoresTheNextChapter) {
     ASSERT_GE(kills.size(), 2u);
     EXPECT_EQ(kills.back()["args"][0]["obj"], "Warlord") << "the level ends with the boss's death";
     EXPECT_EQ(storedPrefs().value("ChapterIndex", -1), 1);
-    EXPECT_THAT(raised(lines, "onPause"), testing::Not(testing::IsEmpty())) << "a second after the boss falls";
+    // The game pauses a second after the boss falls.
+    const std::vector<json> pauses = raised(lines, "onPause");
+    ASSERT_FALSE(pauses.empty());
+    EXPECT_EQ(pauses.back()["args"], json::array({true}));
+    EXPECT_NEAR(pauses.back()["t"].get<double>() - kills.back()["t"].get<double>(), 1.0, 0.02);
 }
 
 }  // namespace
