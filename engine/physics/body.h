@@ -21,6 +21,11 @@ public:
     const glm::vec3& velocity() const { return velocity_; }
     // A velocity that is not finite is refused with a log line; the body keeps the old one.
     void setVelocity(const glm::vec3& velocity);
+    // How far, in the last fixed step, the solids in its way pushed it back against the way it
+    // went since the step before (by its velocity or by being placed): zero when nothing stood
+    // in its way. A mover held back can wait its turn instead of pressing on, so a crowd queues
+    // instead of squeezing together.
+    float heldBack() const { return heldBack_; }
 
 protected:
     void onEnable() override;
@@ -33,6 +38,10 @@ private:
     glm::vec3 stepMove_{0.0f};      // how far the last fixed step carried it
     glm::vec3 correction_{0.0f};    // how far the parting of solids moves it this step
     float largestCorrection_ = 0.0f;  // its largest single push of the step
+    glm::vec3 settled_{0.0f};         // where the last step left it
+    glm::vec3 heading_{0.0f};         // unit direction of its move since then, or zero
+    float pushedBack_ = 0.0f;         // pushes against heading_ in this step so far
+    float heldBack_ = 0.0f;
     Physics* world_ = nullptr;
     std::uint32_t slot_ = 0;
     bool badMoveLogged_ = false;

@@ -174,6 +174,8 @@ void Physics::add(Body& b) {
     b.world_ = this;
     b.slot_ = slot;
     b.stepMove_ = glm::vec3(0.0f);
+    b.settled_ = b.transform().position();
+    b.heldBack_ = 0.0f;
     forgetBodiesBelow(b.object());
 }
 
@@ -215,9 +217,12 @@ void Physics::integrate(float dt) {
         Body* b = bodies_[i];
         if (!b) continue;
         b->stepMove_ = glm::vec3(0.0f);
-        if (b->velocity_ == glm::vec3(0.0f) || b->object().isDestroyed()) continue;
         Transform& t = b->transform();
         const glm::vec3 from = t.position();
+        const glm::vec3 placed = from - b->settled_;
+        const float placedLength = glm::length(placed);
+        b->heading_ = placedLength > kSamePoint ? placed / placedLength : glm::vec3(0.0f);
+        if (b->velocity_ == glm::vec3(0.0f) || b->object().isDestroyed()) continue;
         const glm::vec3 move = b->velocity_ * dt;
         const glm::vec3 to = from + move;
         if (!finite(to)) {
@@ -231,6 +236,9 @@ void Physics::integrate(float dt) {
         b->badMoveLogged_ = false;
         t.setPosition(to);
         b->stepMove_ = move;
+        const glm::vec3 went = to - b->settled_;
+        const float wentLength = glm::length(went);
+        b->heading_ = wentLength > kSamePoint ? went / wentLength : glm::vec3(0.0f);
     }
 }
 
@@ -367,8 +375,10 @@ void Physics::partSolids() {
             const float push = (pair.a && pair.b ? 0.5f : 1.0f) * (reach - d);
             for (Body* body : {pair.a, pair.b}) {
                 if (!body) continue;
-                body->correction_ += body == pair.a ? n * push : -n * push;
+                const glm::vec3 by = body == pair.a ? n * push : -n * push;
+                body->correction_ += by;
                 body->largestCorrection_ = std::max(body->largestCorrection_, push);
+                body->pushedBack_ += std::max(0.0f, -glm::dot(by, body->heading_));
             }
         }
     }
@@ -377,7 +387,13 @@ void Physics::partSolids() {
 void Physics::pushApart() {
     bool moved = false;
     for (Body* b : bodies_) {
-        if (!b || b->correction_ == glm::vec3(0.0f)) continue;
+        if (!b) continue;
+        b->heldBack_ = b->pushedBack_;
+        b->pushedBack_ = 0.0f;
+        if (b->correction_ == glm::vec3(0.0f)) {
+            b->settled_ = b->transform().position();
+            continue;
+        }
         // A crowd packed tight spreads over a few steps instead of scattering in one: a step
         // moves a body no farther than its deepest overlap, or than half a unit when pushes from
         // behind add up.
@@ -389,8 +405,12 @@ void Physics::pushApart() {
         b->largestCorrection_ = 0.0f;
         Transform& t = b->transform();
         const glm::vec3 to = t.position() + by;
-        if (!finite(to)) continue;
+        if (!finite(to)) {
+            b->settled_ = t.position();
+            continue;
+        }
         t.setPosition(to);
+        b->settled_ = to;
         b->pushed_ = true;
         moved = true;
     }

@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/body.h"
 #include "engine/core/transform.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -43,6 +44,11 @@ void Enemy::Activate(const EnemyCard* enemyCard, int powerIndex, engine::Materia
     Prepare(enemyCard, &stats_, Team::Enemy);
     attackDistanceSqr = stats_.AttackDistance * stats_.AttackDistance;
     startRoutine(CheckAttack());
+}
+
+void Enemy::onCreate() {
+    Agent::onCreate();
+    body_ = object().getComponent<engine::Body>();
 }
 
 void Enemy::onStart() {
@@ -90,7 +96,10 @@ void Enemy::onFixedUpdate() {
     if (GameManager::isPaused() || GameManager::isFinished() || IsDeath()) return;
     const float dt = engine::Time::kFixedStep;
     if (glm::dot(forward, forward) > 0.0f) {
-        const glm::vec3 step = forward * dt * agentStats()->MovementSpeed;
+        glm::vec3 step = forward * dt * agentStats()->MovementSpeed;
+        // Pressed back by the bodies ahead, it gives up as much of its stride: a crowd queues
+        // behind its front rank instead of squeezing it into the squad, rank after rank.
+        if (body_ && body_->heldBack() > 0.0f) step = glm::vec3(0.0f);
         if (engine::NavAgent* agent = mAgent()) agent->move(step);
         else transform().setPosition(transform().position() + step);
     }

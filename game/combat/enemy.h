@@ -16,6 +16,7 @@
 #include "game/combat/agent_stats.h"
 
 namespace engine {
+class Body;
 class Material;
 class MeshRenderer;
 }  // namespace engine
@@ -46,6 +47,7 @@ public:
     void DieOps() override;
 
 protected:
+    void onCreate() override;
     void onStart() override;
     void onFixedUpdate() override;
     // The leading squad member, or nullptr when there is no squad or nobody left in it.
@@ -55,4 +57,5 @@ protected:
 
 private:
     AgentStats stats_;  // the working copy of the card's stats that Prepare is given
+    engine::Body* body_ = nullptr;  // its own, found at creation
 };
