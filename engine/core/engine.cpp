@@ -88,7 +88,12 @@ void Engine::forEachRunning(int step, F&& f) {
     // Components added during the pass have not started yet, so the pass ends where it began.
     std::vector<Component*>& list = steps_[step];
     const std::size_t n = list.size();
+    // Thousands of components, each in its own place in memory: fetching the ones coming up
+    // while this one runs hides most of the wait for them.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n && list[i + 2 * kAhead]) __builtin_prefetch(list[i + 2 * kAhead]);
+        if (i + kAhead < n && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]->object_);
         Component* c = list[i];
         if (!c || !c->started_ || !c->live_ || c->object_->isDestroyed()) continue;
         f(*c);

@@ -76,8 +76,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         parent_->children_.push_back(this);
         if (&parent_->scene() != scene_) moveToScene(parent_->scene());
     }
-    transform_.dirty_ = false;  // force the walk below to reach every child
-    transform_.invalidate();
+    transform_.dirty_ = true;  // below a new parent; its children see it rebuilt when read
     if (keepWorld) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);

@@ -8,35 +8,36 @@ namespace engine {
 
 void Transform::setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    invalidate();
+    dirty_ = true;
 }
 void Transform::setLocalRotation(const glm::quat& r) {
     localRotation_ = r;
-    invalidate();
+    dirty_ = true;
 }
 void Transform::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
-    invalidate();
-}
-
-void Transform::invalidate() {
-    if (dirty_) return;  // children are already dirty: they were marked with this transform
     dirty_ = true;
-    for (SceneObject* child : owner_.children()) child->transform().invalidate();
 }
 
 const glm::mat4& Transform::localToWorld() const {
+    const SceneObject* parent = owner_.parent();
+    const Transform* pt = parent ? &parent->transform() : nullptr;
+    if (pt) {
+        pt->localToWorld();
+        if (pt->rebuilds_ != parentRebuilds_) dirty_ = true;
+    }
     if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
-        if (const SceneObject* parent = owner_.parent()) {
-            const Transform& pt = parent->transform();
-            world_ = pt.localToWorld() * local;
-            worldRotation_ = pt.worldRotation_ * localRotation_;
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                                glm::scale(glm::mat4(1.0f), localScale_);
+        if (pt) {
+            world_ = pt->world_ * local;
+            worldRotation_ = pt->worldRotation_ * localRotation_;
+            parentRebuilds_ = pt->rebuilds_;
         } else {
             world_ = local;
             worldRotation_ = localRotation_;
         }
+        ++rebuilds_;
         dirty_ = false;
     }
     return world_;

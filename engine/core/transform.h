@@ -1,6 +1,11 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent. The world matrix is
-// cached and rebuilt only after a change of this transform or of one of its parents.
+// cached and rebuilt only after a change of this transform or of one of its parents. A change
+// marks only this transform: a child finds out when it is read, by the parent's count of
+// rebuilds. So moving a fighter costs the same whatever hangs below it (a rig of a dozen bones
+// nobody looks at this frame), and reading a world matrix walks up to the root, never down.
+
+#include <cstdint>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
@@ -38,7 +43,6 @@ public:
 
 private:
     friend class SceneObject;
-    void invalidate();
 
     SceneObject& owner_;
     glm::vec3 localPosition_{0.0f};
@@ -46,7 +50,9 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable bool dirty_ = true;
+    mutable std::uint64_t rebuilds_ = 0;        // times world_ was rebuilt
+    mutable std::uint64_t parentRebuilds_ = 0;  // the parent's count when world_ was last rebuilt
+    mutable bool dirty_ = true;                 // a local value changed, or a new parent came
 };
 
 // The rotation whose forward (+Z) looks along `forward`, with `up` as close to up as it can be.
