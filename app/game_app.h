@@ -17,6 +17,7 @@
 #include "engine/audio/clip_library.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
+#include "engine/publisher/publisher.h"
 
 class Trace;
 namespace engine {
@@ -58,6 +59,8 @@ public:
     long framesRun() const { return framesRun_; }
     // Whether frames are drawn (a window, or a hidden one for a screenshot).
     bool hasWindow() const { return platform_ != nullptr; }
+    // Where the level reports go: kept here and appended to reports.ndjson in the data folder.
+    const engine::Publisher& publisher() const { return publisher_; }
 
 private:
     void onSceneLoaded(const engine::Scene& scene);
@@ -80,6 +83,16 @@ private:
     engine::Engine engine_;
     engine::Prefs prefs_;
     CurrentPrefs currentPrefs_{prefs_};
+    // The same for the publisher kit, whose reports go to the same folder; made before the
+    // trace, which listens to it.
+    struct CurrentPublisher {
+        explicit CurrentPublisher(engine::Publisher& publisher) { engine::Publisher::setCurrent(&publisher); }
+        ~CurrentPublisher() { engine::Publisher::setCurrent(nullptr); }
+        CurrentPublisher(const CurrentPublisher&) = delete;
+        CurrentPublisher& operator=(const CurrentPublisher&) = delete;
+    };
+    engine::Publisher publisher_{prefs_.dir()};
+    CurrentPublisher currentPublisher_{publisher_};
     std::unique_ptr<Trace> trace_;
     // Made before the scenes and gone after them (members go in reverse order, and the
     // destructor unloads the scenes first): the event system listens to the input.

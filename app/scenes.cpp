@@ -33,6 +33,8 @@
 #include "engine/ui/world_anchor.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/in_game_analytics.h"
+#include "game/core/music_manager.h"
 #include "game/progression/chapter_manager.h"
 #include "game/progression/float_value.h"
 #include "game/progression/upgrade_manager.h"
@@ -173,7 +175,16 @@ SquadContainer& buildSquad(engine::Scene& scene, glm::vec3 at, SquadCard* mainHe
     return container;
 }
 
-void buildGame(engine::Scene& scene) {
+// The level's reports to the publisher kit, and its music, which stands on the camera, so the
+// player hears it at its full volume, centred, wherever the squad goes (the camera rig must
+// already be there; without one it stands at the origin).
+void buildMusicAndReports(engine::Scene& scene, const engine::ClipLibrary& clips) {
+    scene.create("InGameAnalytics").addComponent<InGameAnalytics>();
+    SceneObject& music = scene.create("MusicManager", scene.find("Main Camera"));
+    music.addComponent<MusicManager>().bgMusic = clips.get("music");
+}
+
+void buildGame(engine::Scene& scene, const engine::ClipLibrary& clips) {
     scene.create("EventManager").addComponent<EventManager>();
     scene.create("GameManager").addComponent<GameManager>();
     scene.create("UpgradeManager").addComponent<UpgradeManager>();
@@ -189,6 +200,7 @@ void buildGame(engine::Scene& scene) {
     chapter.addComponent<ChapterGround>().ground = &ground;
     buildFeedbackPanels(scene);
     buildJoystickCanvas(scene);
+    buildMusicAndReports(scene, clips);
 }
 
 // The arena, the follow camera and the joystick, with a soldier the joystick walks and the
@@ -278,7 +290,7 @@ void registerScenes(engine::SceneManager& scenes, const engine::ClipLibrary& cli
     FighterTemplates::registerAll(clips);
     scenes.add(static_cast<int>(SceneIndex::Intro), "Intro", buildIntro);
     scenes.add(static_cast<int>(SceneIndex::Transition), "Transition", buildTransition);
-    scenes.add(static_cast<int>(SceneIndex::Game), "Game", buildGame);
+    scenes.add(static_cast<int>(SceneIndex::Game), "Game", [&clips](engine::Scene& scene) { buildGame(scene, clips); });
     for (const DebugScene& s : kDebugScenes)
         scenes.add(s.index, s.sceneName, [build = s.build, &clips](engine::Scene& scene) { build(scene, clips); });
 }

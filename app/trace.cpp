@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/publisher/publisher.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/progression/chapter_manager.h"
@@ -35,7 +36,8 @@ private:
     Trace& trace_;
 };
 
-Trace::Trace(engine::Engine& engine, const std::filesystem::path& file) : engine_(engine) {
+Trace::Trace(engine::Engine& engine, const std::filesystem::path& file)
+    : engine_(engine), publisher_(engine::Publisher::current()) {
     out_ = std::fopen(file.c_str(), "w");
     if (!out_) throw std::runtime_error(fmt::format("cannot write the trace file {}: {}", file.string(), std::strerror(errno)));
     EventManager::raiseObserver = [this](const char* event, const json& args) {
@@ -45,12 +47,14 @@ Trace::Trace(engine::Engine& engine, const std::filesystem::path& file) : engine
         write(std::move(line));
     };
     engine_.scenes().loaded.add(engine::Delegate<const engine::Scene&>::of<&Trace::onSceneLoaded>(this));
+    publisher_.reported.add<&Trace::onReport>(this);
     logSink_ = std::make_shared<LogSink>(*this);
     engine::log::addSink(logSink_);
 }
 
 Trace::~Trace() {
     engine::log::removeSink(logSink_);
+    publisher_.reported.remove<&Trace::onReport>(this);
     engine_.scenes().loaded.remove(engine::Delegate<const engine::Scene&>::of<&Trace::onSceneLoaded>(this));
     EventManager::raiseObserver = nullptr;
     std::fclose(out_);
@@ -83,6 +87,18 @@ void Trace::onSceneLoaded(const engine::Scene& scene) {
     json line = stamp();
     line["scene"] = scene.name();
     line["index"] = scene.index();
+    write(std::move(line));
+}
+
+void Trace::onReport(const engine::LevelReport& report) {
+    json line = stamp();
+    line["report"] = report.name();
+    if (report.kind == engine::LevelReport::Kind::Start) {
+        line["level"] = report.level;
+    } else {
+        line["success"] = report.success;
+        line["score"] = report.score;
+    }
     write(std::move(line));
 }
 

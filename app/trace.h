@@ -13,12 +13,16 @@
 
 namespace engine {
 class Engine;
+class Publisher;
 class Scene;
+struct LevelReport;
 }  // namespace engine
 
 class Trace {
 public:
     // Opens `file` for writing; throws std::runtime_error naming the file when it cannot.
+    // Listens to the publisher kit current then (engine::Publisher::current()) for the level
+    // reports; it must outlive the trace.
     Trace(engine::Engine& engine, const std::filesystem::path& file);
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
@@ -37,6 +41,7 @@ private:
     class LogSink;
 
     void onSceneLoaded(const engine::Scene& scene);
+    void onReport(const engine::LevelReport& report);
     void write(nlohmann::ordered_json line);
     nlohmann::ordered_json stamp() const;
     void writeSnapshot();
@@ -45,6 +50,7 @@ private:
     static nlohmann::ordered_json squadState();
 
     engine::Engine& engine_;
+    engine::Publisher& publisher_;
     std::FILE* out_ = nullptr;
     double gameSceneLoadedAt_ = -1.0;
     double nextSnapshotAt_ = 1.0;

@@ -40,6 +40,23 @@ ClipRecipe music() {
             r.tones.push_back(tone(Wave::Square, t, 0.2f, hz, hz, 0.12f, 2.0f));
         }
     }
+    // The tune on top, a soft triangle lead: chord notes on the beats, a passing note into
+    // the next, and the last bar's B leading back to the A the loop starts on.
+    struct Note {
+        float beat;    // from the clip's start
+        float beats;   // how long
+        int midi;
+    };
+    constexpr std::array<Note, 14> kTune{{
+        {0.0f, 1.0f, 69}, {1.0f, 1.0f, 72}, {2.0f, 1.5f, 76}, {3.5f, 0.5f, 74},    // A minor
+        {4.0f, 2.0f, 72}, {6.0f, 1.0f, 69}, {7.0f, 1.0f, 72},                      // F
+        {8.0f, 1.0f, 67}, {9.0f, 1.0f, 72}, {10.0f, 1.0f, 76}, {11.0f, 1.0f, 79},  // C
+        {12.0f, 1.5f, 74}, {13.5f, 0.5f, 72}, {14.0f, 2.0f, 71},                   // G
+    }};
+    for (const Note& n : kTune) {
+        const float hz = note(n.midi);
+        r.tones.push_back(tone(Wave::Triangle, n.beat * kBeat, n.beats * kBeat * 0.92f, hz, hz, 0.3f, 1.2f, 0.015f));
+    }
     return r;
 }
 

@@ -72,8 +72,12 @@ TEST_F(HeadlessTest, ThirtyFramesGoFromIntroThroughTransitionToGame) {
         if (j.contains("scene")) scenes.push_back(j["scene"]);
     }
     EXPECT_THAT(scenes, ElementsAre("Intro", "Transition", "Game"));
-    // The writability check leaves nothing behind in the player's data folder.
-    EXPECT_TRUE(fs::is_empty(dir / "data"));
+    // The writability check leaves nothing behind in the player's data folder: only the
+    // level's start report is there.
+    std::vector<std::string> saved;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "data")) saved.push_back(e.path().filename().string());
+    EXPECT_THAT(saved, ElementsAre("reports.ndjson"));
+    EXPECT_THAT(linesOf(readFile(dir / "data" / "reports.ndjson")), ElementsAre(testing::StartsWith(R"({"report":"level_start","level":1,)")));
 }
 
 TEST_F(HeadlessTest, StartUpProblemStopsWithOneMessage) {

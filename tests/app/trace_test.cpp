@@ -118,7 +118,7 @@ TEST_F(TraceTest, EveryLineIsAStampedObjectOfOneKind) {
         EXPECT_EQ((++key).key(), "t");
         EXPECT_EQ((++key).key(), "lt");
         int kinds = 0;
-        for (const char* kind : {"ev", "scene", "log", "snapshot"}) kinds += l.contains(kind);
+        for (const char* kind : {"ev", "scene", "log", "snapshot", "report"}) kinds += l.contains(kind);
         EXPECT_EQ(kinds, 1);
     }
 

@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,65 +25,16 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "tests/support/temp_dir.h"
 #include "engine/core/scene_object.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wav_file.h"
 
 namespace fs = std::filesystem;
 using engine::Audio;
+using testsupport::Peaks;
+using testsupport::readPeaks;
 
 namespace {
-
-struct Peaks {
-    float left = 0.0f, right = 0.0f;
-    float loudest() const { return std::max(left, right); }
-};
-
-std::uint32_t le(const std::vector<char>& b, std::size_t at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-    return v;
-}
-
-// Peak level per channel of a stereo WAV of 16-bit integers or 32-bit floats; none if the
-// file is missing or not such a WAV.
-bool readPeaks(const fs::path& file, Peaks& out) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
-    std::uint32_t format = 0, channels = 0, bits = 0;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::uint32_t size = le(b, at + 4, 4);
-        const std::size_t body = at + 8;
-        if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && body + 16 <= b.size()) {
-            format = le(b, body, 2);
-            channels = le(b, body + 2, 2);
-            bits = le(b, body + 14, 2);
-            if (format == 0xFFFE && body + 26 <= b.size()) format = le(b, body + 24, 2);  // extensible
-        } else if (std::memcmp(b.data() + at, "data", 4) == 0 && channels == 2) {
-            const std::size_t end = std::min(b.size(), body + size);
-            const std::size_t frame = 2 * bits / 8;
-            for (std::size_t f = body; f + frame <= end; f += frame) {
-                float s[2];
-                for (std::size_t c = 0; c < 2; ++c) {
-                    const std::size_t p = f + c * bits / 8;
-                    if (format == 3 && bits == 32) {
-                        const std::uint32_t raw = le(b, p, 4);
-                        std::memcpy(&s[c], &raw, 4);
-                    } else if (format == 1 && bits == 16) {
-                        s[c] = static_cast<float>(static_cast<std::int16_t>(le(b, p, 2))) / 32768.0f;
-                    } else {
-                        return false;
-                    }
-                }
-                out.left = std::max(out.left, std::abs(s[0]));
-                out.right = std::max(out.right, std::abs(s[1]));
-            }
-            return true;
-        }
-        at = body + size + (size & 1u);
-    }
-    return false;
-}
 
 struct Placement {
     const char* name;
