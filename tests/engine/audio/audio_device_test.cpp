@@ -1,7 +1,6 @@
 // The OpenAL backend heard for real: OpenAL Soft's wave writer records what the listener hears
-// to a WAV file. OpenAL Soft reads its driver settings once per process, at its first use, so
-// each recording runs in a fresh child process (a thread-safe death test re-runs this binary
-// for it) with the settings in its environment. Where no device opens, the tests skip.
+// to a WAV file, each recording in a child process of its own (tests/support/wave_recording.h).
+// Where no device opens, the tests skip.
 
 #include "engine/audio/audio.h"
 
@@ -9,8 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,13 +23,10 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/wav_file.h"
+#include "tests/support/wave_recording.h"
 
-namespace fs = std::filesystem;
 using engine::Audio;
 using testsupport::Peaks;
-using testsupport::readPeaks;
 
 namespace {
 
@@ -42,24 +36,10 @@ struct Placement {
     float spatialBlend;
 };
 
-// Scratch folder shared by the parent and its recording children, passed in the environment:
-// a child re-runs the test up to its recording and must find the parent's folder, not make (or
-// remove) one of its own. Only the parent owns it.
-fs::path mixFolder(std::optional<testsupport::TempDir>& owned) {
-    if (const char* dir = std::getenv("RINGSQUAD_AUDIO_MIX_DIR")) return dir;
-    const fs::path& dir = owned.emplace("ringsquad-audio-mix").path();
-    ::setenv("RINGSQUAD_AUDIO_MIX_DIR", dir.c_str(), 1);
-    return dir;
-}
-
-// Child process: plays a 0.2 s tone from `p` through the wave writer into `<name>.wav`, and
-// exits 0 once it has ended (writing nothing where no device opens), 1 if it never ends.
-[[noreturn]] void record(const fs::path& dir, int index, const Placement& p) {
-    const fs::path wav = dir / (std::to_string(index) + ".wav");
-    const fs::path conf = dir / (std::to_string(index) + ".conf");
-    std::ofstream(conf) << "[wave]\nfile = " << wav.string() << "\n";
-    ::setenv("ALSOFT_DRIVERS", "wave", 1);
-    ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+// Child process: plays a 0.2 s tone from `p` through the wave writer into recording `index`,
+// and exits 0 once it has ended (writing nothing where no device opens), 1 if it never ends.
+[[noreturn]] void record(const testsupport::WaveRecordings& recordings, int index, const Placement& p) {
+    recordings.recordInto(index);
     bool ended = false;
     {
         engine::Engine engine;
@@ -97,18 +77,15 @@ TEST(AudioDeviceTest, PositionalSourcesFadeWithDistanceAndPanToTheirSide) {
         {"twice past the maximum distance", {0.0f, 0.0f, 200.0f}, 1.0f},
         {"to the right", {2.0f, 0.0f, 0.0f}, 1.0f},
     };
-    std::optional<testsupport::TempDir> owned;
-    const fs::path dir = mixFolder(owned);
-    for (int i = 0; i < static_cast<int>(std::size(placements)); ++i) {
+    const testsupport::WaveRecordings recordings;
+    const int count = static_cast<int>(std::size(placements));
+    for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(placements[i].name);
-        EXPECT_EXIT(record(dir, i, placements[i]), testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(record(recordings, i, placements[i]), testing::ExitedWithCode(0), "");
     }
-
-    std::vector<Peaks> peaks(std::size(placements));
-    bool recorded = true;
-    for (std::size_t i = 0; i < peaks.size(); ++i) recorded = recorded && readPeaks(dir / (std::to_string(i) + ".wav"), peaks[i]);
-    ::unsetenv("RINGSQUAD_AUDIO_MIX_DIR");
+    const std::optional<std::vector<Peaks>> recorded = recordings.peaks(count);
     if (!recorded) GTEST_SKIP() << "no OpenAL device opened with the wave writer (ALSOFT_DRIVERS=wave)";
+    const std::vector<Peaks>& peaks = *recorded;
 
     const float reference = peaks[0].loudest();
     ASSERT_GT(reference, 0.05f) << "the tone is heard";

@@ -1,20 +1,14 @@
 // The level's music: on the silent backend with a manual clock, what the music manager plays and
-// for how long; then heard for real through OpenAL Soft's wave writer, which records what the
-// listener hears to a WAV file, so the test checks the mix a player gets: the music is heard,
-// at full volume within its minimum distance, quieter farther out, and no quieter past its
-// maximum distance than there.
-//
-// OpenAL Soft reads its driver settings once per process, at its first use, so each recording
-// runs in a fresh child process (a thread-safe death test re-runs this binary for it) with the
-// settings in its environment. Where no device opens, the recording test skips.
+// for how long; then heard for real through OpenAL Soft's wave writer, each recording in a child
+// process of its own (tests/support/wave_recording.h), so the test checks the mix a player gets:
+// the music is heard, at full volume within its minimum distance, quieter farther out, and no
+// quieter past its maximum distance than there. Where no device opens, that test skips.
 
 #include "game/core/music_manager.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,10 +25,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/wav_file.h"
+#include "tests/support/wave_recording.h"
 
-namespace fs = std::filesystem;
 using engine::AudioSource;
 
 namespace {
@@ -111,26 +103,12 @@ struct Placement {
     float expected;  // its level, against the music within the minimum distance
 };
 
-// Scratch folder shared by the parent and its recording children, passed in the environment:
-// a child re-runs the test up to its recording and must find the parent's folder, not make (or
-// remove) one of its own. Only the parent owns it.
-fs::path mixFolder(std::optional<testsupport::TempDir>& owned) {
-    if (const char* dir = std::getenv("RINGSQUAD_MUSIC_MIX_DIR")) return dir;
-    const fs::path& dir = owned.emplace("ringsquad-music-mix").path();
-    ::setenv("RINGSQUAD_MUSIC_MIX_DIR", dir.c_str(), 1);
-    return dir;
-}
-
 // Child process: a listener at the origin facing +Z and a music manager `distance` ahead, as
-// the game scene has them, recorded through the wave writer into `<index>.wav` until the
+// the game scene has them, recorded through the wave writer into recording `index` until the
 // device has played kRecorded seconds of the music. Exits 0 then (or, writing nothing, when no
 // device opens), 1 if the music never got that far.
-[[noreturn]] void record(const fs::path& dir, int index, float distance) {
-    const fs::path wav = dir / (std::to_string(index) + ".wav");
-    const fs::path conf = dir / (std::to_string(index) + ".conf");
-    std::ofstream(conf) << "[wave]\nfile = " << wav.string() << "\n";
-    ::setenv("ALSOFT_DRIVERS", "wave", 1);
-    ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+[[noreturn]] void record(const testsupport::WaveRecordings& recordings, int index, float distance) {
+    recordings.recordInto(index);
     bool played = false;
     {
         engine::Engine engine;
@@ -167,19 +145,15 @@ TEST(MusicMixTest, TheMusicIsHeardAndQuieterPastItsMaximumDistance) {
         {"twice the maximum distance", 20.0f, 0.5f},
         {"four times the maximum distance", 40.0f, 0.5f},
     };
-    std::optional<testsupport::TempDir> owned;
-    const fs::path dir = mixFolder(owned);
-    for (int i = 0; i < static_cast<int>(std::size(placements)); ++i) {
+    const testsupport::WaveRecordings recordings;
+    const int count = static_cast<int>(std::size(placements));
+    for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(placements[i].name);
-        EXPECT_EXIT(record(dir, i, placements[i].distance), testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(record(recordings, i, placements[i].distance), testing::ExitedWithCode(0), "");
     }
-
-    std::vector<testsupport::Peaks> peaks(std::size(placements));
-    bool recorded = true;
-    for (std::size_t i = 0; i < peaks.size(); ++i)
-        recorded = recorded && testsupport::readPeaks(dir / (std::to_string(i) + ".wav"), peaks[i]);
-    ::unsetenv("RINGSQUAD_MUSIC_MIX_DIR");
+    const std::optional<std::vector<testsupport::Peaks>> recorded = recordings.peaks(count);
     if (!recorded) GTEST_SKIP() << "no OpenAL device opened with the wave writer (ALSOFT_DRIVERS=wave)";
+    const std::vector<testsupport::Peaks>& peaks = *recorded;
 
     // What every recording holds at least, and the loudest moment of it, are the same part of
     // the clip, however much longer than kRecorded a child let it play.

@@ -1,15 +1,19 @@
-#include "tests/support/wav_file.h"
+#include "tests/support/wave_recording.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace testsupport {
 
 namespace {
+
+constexpr const char* kFolderVariable = "RINGSQUAD_WAVE_RECORDINGS";
 
 std::uint32_t le(const std::vector<char>& b, std::size_t at, int bytes) {
     std::uint32_t v = 0;
@@ -56,6 +60,35 @@ bool readPeaks(const std::filesystem::path& file, Peaks& out) {
         at = body + size + (size & 1u);
     }
     return false;
+}
+
+WaveRecordings::WaveRecordings() {
+    if (const char* dir = std::getenv(kFolderVariable)) {
+        dir_ = dir;
+        return;
+    }
+    dir_ = owned_.emplace("ringsquad-wave").path();
+    ::setenv(kFolderVariable, dir_.c_str(), 1);
+}
+
+WaveRecordings::~WaveRecordings() {
+    if (owned_) ::unsetenv(kFolderVariable);
+}
+
+std::filesystem::path WaveRecordings::file(int index) const { return dir_ / (std::to_string(index) + ".wav"); }
+
+void WaveRecordings::recordInto(int index) const {
+    const std::filesystem::path conf = dir_ / (std::to_string(index) + ".conf");
+    std::ofstream(conf) << "[wave]\nfile = " << file(index).string() << "\n";
+    ::setenv("ALSOFT_DRIVERS", "wave", 1);
+    ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+}
+
+std::optional<std::vector<Peaks>> WaveRecordings::peaks(int count) const {
+    std::vector<Peaks> out(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        if (!readPeaks(file(i), out[static_cast<std::size_t>(i)])) return std::nullopt;
+    return out;
 }
 
 }  // namespace testsupport
