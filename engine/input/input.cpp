@@ -49,6 +49,8 @@ void Input::pointerUp(int id, glm::vec2 position) {
     if (validId(id) && finite(position)) enqueue(PointerEvent::Phase::Up, id, position);
 }
 
+void Input::windowFocusLost() { focusLostPending_ = true; }
+
 void Input::setScreenSize(glm::vec2 pixels) {
     if (pixels.x > 0.0f && pixels.y > 0.0f && finite(pixels)) screenSize_ = pixels;
 }
@@ -63,6 +65,10 @@ void Input::input() {
     applying_.swap(queue_);
     for (const PointerEvent& e : applying_) apply(e);
     applying_.clear();
+    if (focusLostPending_) {
+        focusLostPending_ = false;
+        focusLost.raise();
+    }
 }
 
 void Input::apply(const PointerEvent& e) {

@@ -3,7 +3,8 @@
 // up, the platform's and the camera's screen space). The platform's event pump, the tests and
 // the autoplay bot all feed it through the same three calls; what arrives between frames is
 // applied in arrival order at the next frame's input step, so an injected press goes through
-// exactly the path a finger's does.
+// exactly the path a finger's does. So does the notice that the window lost focus (a game
+// pauses on it), applied after the pointers of the same step.
 //
 // The primary touch (the finger that went down while no other finger was down, as phones and
 // browsers define it) is also reported as the mouse position. A finger that goes down second
@@ -51,6 +52,7 @@ public:
     void pointerDown(int id, glm::vec2 position) override;
     void pointerMove(int id, glm::vec2 position) override;
     void pointerUp(int id, glm::vec2 position) override;
+    void windowFocusLost() override;
 
     // The window in pixels; sizes that are not positive numbers are ignored.
     void setScreenSize(glm::vec2 pixels);
@@ -65,6 +67,8 @@ public:
     // Raised at the input step for each applied event, in arrival order. Handlers may inject
     // more input; it is applied at the next frame's input step.
     Event<const PointerEvent&> pointerEvents;
+    // Raised at the input step after the window lost focus (however many times it was told).
+    Event<> focusLost;
 
     void input() override;
 
@@ -86,6 +90,7 @@ private:
     std::array<Pointer, kMaxFingers + 1> pointers_{};
     std::vector<PointerEvent> queue_;
     std::vector<PointerEvent> applying_;
+    bool focusLostPending_ = false;
 };
 
 }  // namespace engine

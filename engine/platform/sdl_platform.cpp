@@ -139,6 +139,13 @@ int SdlPlatform::fingerSlot(std::int64_t finger, bool claim) {
     return -1;  // more fingers than anyone steers with: the extra ones are ignored
 }
 
+void SdlPlatform::loseFocus() {
+    // A hidden window (screenshots, tests) never has the focus, so it never pauses anything.
+    if (!focused_) return;
+    focused_ = false;
+    if (sink_) sink_->windowFocusLost();
+}
+
 void SdlPlatform::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
@@ -147,6 +154,18 @@ void SdlPlatform::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refreshSizes();
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                focused_ = true;
+            // Minimising usually loses the focus as well: one notice for both.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                loseFocus();
+            break;
+        // A phone sends the app to the background (a call, the home button) without window events.
+        case SDL_APP_WILLENTERBACKGROUND:
+            loseFocus();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            focused_ = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

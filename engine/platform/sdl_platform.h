@@ -1,6 +1,7 @@
 #pragma once
 // SDL2 platform: a resizable window with a GL context made through SDL and loaded by
-// libepoxy, and the SDL event pump translated for the input sink. SDL stays inside the .cpp.
+// libepoxy, and the SDL event pump translated for the input sink (pointers, and the window
+// losing focus, being minimised or sent to the background). SDL stays inside the .cpp.
 
 #include <array>
 #include <cstdint>
@@ -27,6 +28,7 @@ public:
 private:
     SdlPlatform() = default;
     void handle(const SDL_Event& e);
+    void loseFocus();
     void refreshSizes();
     glm::vec2 mousePixels(int x, int y) const;
     int fingerSlot(std::int64_t finger, bool claim);
@@ -36,6 +38,7 @@ private:
     glm::ivec2 windowSize_{0};
     glm::ivec2 drawable_{0};
     bool mouseDown_ = false;
+    bool focused_ = false;  // from the window's first focus to its next loss
     // Touches keep small ids for as long as they are down; SDL's finger ids are opaque.
     static constexpr int kMaxFingers = 10;
     std::array<std::int64_t, kMaxFingers> fingers_{};

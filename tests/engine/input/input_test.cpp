@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -47,6 +48,23 @@ TEST_F(InputTest, InjectedPointersApplyAtTheNextInputStepInArrivalOrder) {
     EXPECT_FALSE(input.pressed(Input::kMouse));
     EXPECT_EQ(input.position(Input::kMouse), vec2(50, 60));
     EXPECT_EQ(seen.back(), "up -1 50,60");
+}
+
+// The focus notice goes the pointers' way: held to the next input step, after that step's
+// pointers, and raised once however often the platform told it meanwhile.
+TEST_F(InputTest, ALostFocusIsRaisedOnceAtTheNextInputStepAfterItsPointers) {
+    std::function<void()> onLost = [this] { seen.push_back("focus lost"); };
+    input.focusLost.add(engine::Delegate<>::of(&onLost));
+    input.pointerDown(0, {10, 20});
+    input.windowFocusLost();
+    input.windowFocusLost();
+    input.pointerUp(0, {10, 20});
+    EXPECT_TRUE(seen.empty());
+
+    frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 0 10,20", "up 0 10,20", "focus lost"}));
+    frame();
+    EXPECT_EQ(seen.size(), 3u) << "told once, raised once";
 }
 
 TEST_F(InputTest, InputThatCannotBeTrustedIsDroppedAndChangesNothing) {

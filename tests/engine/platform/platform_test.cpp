@@ -1,5 +1,6 @@
 #include "engine/platform/platform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@ struct Recorder : InputSink {
     void pointerDown(int id, glm::vec2 p) override { seen.push_back(fmt::format("down {} {},{}", id, p.x, p.y)); }
     void pointerMove(int id, glm::vec2 p) override { seen.push_back(fmt::format("move {} {},{}", id, p.x, p.y)); }
     void pointerUp(int id, glm::vec2 p) override { seen.push_back(fmt::format("up {} {},{}", id, p.x, p.y)); }
+    void windowFocusLost() override { seen.push_back("focus lost"); }
 };
 
 engine::WindowSettings hiddenWindow() {
@@ -136,6 +138,18 @@ protected:
         push(e);
     }
 
+    void window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        push(e);
+    }
+    void app(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        push(e);
+    }
+
     std::unique_ptr<Platform> platform;
     Recorder sink;
 };
@@ -171,6 +185,32 @@ TEST_F(PlatformWindow, TheLeftButtonDragsTheMousePointer) {
     mouseMove(41, 0, SDL_TOUCH_MOUSEID);
     EXPECT_TRUE(platform->pumpEvents());
     EXPECT_EQ(sink.seen, (std::vector<std::string>{"down -1 20,100", "move -1 30,300", "up -1 40,400"}));
+}
+
+// The game pauses when the player turns away: once per turning away, however many ways the
+// system says so, and never for a window that had no focus to lose (a hidden one).
+TEST_F(PlatformWindow, LosingTheFocusIsNoticedOncePerTurningAway) {
+    struct Step {
+        const char* name;
+        std::vector<Uint8> windowEvents;
+        Uint32 appEvent;  // 0 for none, sent after the window events
+        int noticesSoFar;
+    };
+    const Step steps[] = {
+        {"a window that never had focus", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}, 0, 0},
+        {"focus gained, then lost and minimised", {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST,
+                                                    SDL_WINDOWEVENT_MINIMIZED}, 0, 1},
+        {"restored, then sent to the background", {SDL_WINDOWEVENT_RESTORED}, SDL_APP_WILLENTERBACKGROUND, 2},
+        {"back in the foreground", {}, SDL_APP_DIDENTERFOREGROUND, 2},
+        {"minimised", {SDL_WINDOWEVENT_MINIMIZED}, 0, 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const Uint8 event : step.windowEvents) window(event);
+        if (step.appEvent != 0) app(step.appEvent);
+        EXPECT_TRUE(platform->pumpEvents());
+        EXPECT_EQ(std::count(sink.seen.begin(), sink.seen.end(), "focus lost"), step.noticesSoFar);
+    }
 }
 
 TEST_F(PlatformWindow, ClosingTheWindowOrCtrlCQuits) {
