@@ -196,6 +196,7 @@ void Audio::render() {
     }
     alListenerfv(AL_POSITION, position);
     alListenerfv(AL_ORIENTATION, orientation);
+    alListenerf(AL_GAIN, AudioListener::volume());
 
     // Backwards, so a finished voice can be swapped out without skipping one.
     for (std::size_t i = device_->voices.size(); i-- > 0;) {

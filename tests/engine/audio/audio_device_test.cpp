@@ -34,6 +34,7 @@ struct Placement {
     const char* name;
     glm::vec3 position;  // of the source; the listener stands at the origin facing +Z
     float spatialBlend;
+    float masterVolume = 1.0f;  // the listener's
 };
 
 // Child process: plays a 0.2 s tone from `p` through the wave writer into recording `index`,
@@ -47,6 +48,7 @@ struct Placement {
         if (audio->isSilent()) std::exit(0);
         engine.addSystem(*audio);
         engine.scenes().active().create("Ears").addComponent<engine::AudioListener>();
+        engine::AudioListener::setVolume(p.masterVolume);
         engine::SceneObject& speaker = engine.scenes().active().create("Speaker");
         speaker.transform().setPosition(p.position);
         auto& source = speaker.addComponent<engine::AudioSource>();
@@ -68,7 +70,7 @@ struct Placement {
     std::exit(ended ? 0 : 1);
 }
 
-TEST(AudioDeviceTest, PositionalSourcesFadeWithDistanceAndPanToTheirSide) {
+TEST(AudioDeviceTest, PositionalSourcesFadeWithDistanceAndPanToTheirSideUnderTheMasterVolume) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Placement placements[] = {
         {"ahead at the minimum distance", {0.0f, 0.0f, 1.0f}, 1.0f},
@@ -76,6 +78,8 @@ TEST(AudioDeviceTest, PositionalSourcesFadeWithDistanceAndPanToTheirSide) {
         {"flat (2D) at four times the minimum", {0.0f, 0.0f, 4.0f}, 0.0f},
         {"twice past the maximum distance", {0.0f, 0.0f, 200.0f}, 1.0f},
         {"to the right", {2.0f, 0.0f, 0.0f}, 1.0f},
+        {"ahead at the minimum distance, master volume at half", {0.0f, 0.0f, 1.0f}, 1.0f, 0.5f},
+        {"ahead at the minimum distance, master volume off", {0.0f, 0.0f, 1.0f}, 1.0f, 0.0f},
     };
     const testsupport::WaveRecordings recordings;
     const int count = static_cast<int>(std::size(placements));
@@ -93,6 +97,8 @@ TEST(AudioDeviceTest, PositionalSourcesFadeWithDistanceAndPanToTheirSide) {
     EXPECT_NEAR(peaks[2].loudest() / reference, 1.0f, 0.1f) << "a flat sound ignores distance";
     EXPECT_NEAR(peaks[3].loudest() / reference, 0.01f, 0.003f) << "no quieter than at the maximum distance";
     EXPECT_GT(peaks[4].right, 2.0f * peaks[4].left) << "a source on the right is heard on the right";
+    EXPECT_NEAR(peaks[5].loudest() / reference, 0.5f, 0.05f) << "the master volume scales what is heard";
+    EXPECT_EQ(peaks[6].loudest(), 0.0f) << "and at 0 nothing is";
 }
 
 TEST(AudioDeviceTest, FallsBackToSilentWithOneLineWhenNoDeviceOpens) {
