@@ -1,5 +1,9 @@
 #include "engine/render/mesh_renderer.h"
 
+#include <algorithm>
+
+#include "engine/core/engine.h"
+
 namespace engine {
 
 MeshRenderer::MeshRenderer(meshes::MeshPtr mesh, std::shared_ptr<Material> material)
@@ -26,6 +30,16 @@ Material& MeshRenderer::material() {
         if (!batch_) join();
     }
     return *material_;
+}
+
+void MeshRenderer::flash(float seconds) {
+    flashLength_ = std::max(seconds, 0.0f);
+    flashEnds_ = Engine::get().time().time() + flashLength_;
+}
+
+float MeshRenderer::flashAmount(double now) const {
+    if (!(flashLength_ > 0.0f) || now >= flashEnds_) return 0.0f;
+    return std::min(1.0f, static_cast<float>(flashEnds_ - now) / flashLength_);
 }
 
 void MeshRenderer::onEnable() {

@@ -27,6 +27,15 @@ public:
     // default Lit one.
     Material& material();
 
+    // A hit flash: for `seconds` of game time from now the object is drawn blended toward
+    // white, all the way at first and fading back to its own colour. It takes no material of
+    // its own, so one of a pack that shares a material flashes alone and at no cost; a new
+    // flash replaces one still running.
+    void flash(float seconds);
+    // How far toward white the object is drawn at game time `now`: 1 as a flash starts, 0
+    // once it is over (and without one).
+    float flashAmount(double now) const;
+
 protected:
     void onEnable() override;
     void onDisable() override;
@@ -38,6 +47,8 @@ private:
     meshes::MeshPtr mesh_;
     std::shared_ptr<Material> material_;
     bool ownMaterial_ = false;
+    double flashEnds_ = 0.0;
+    float flashLength_ = 0.0f;
     bool live_ = false;
     RenderWorld::Batch* batch_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
@@ -469,6 +470,7 @@ void Renderer::drawScene(const Camera& camera) {
     const glm::vec3 ambient = light ? light->ambient : glm::vec3(0.38f, 0.4f, 0.46f);
 
     // Every instance of every batch into one buffer, uploaded once.
+    const double now = Engine::get().time().time();  // for hit flashes
     const auto& batches = world_.batches();
     while (gl.batchMesh.size() < batches.size()) gl.batchMesh.push_back(gl.gpuMesh(batches[gl.batchMesh.size()]->mesh));
     gl.batchFirst.resize(batches.size());
@@ -481,7 +483,9 @@ void Renderer::drawScene(const Camera& camera) {
             const glm::mat4& m = r->transform().localToWorld();
             const float* f = glm::value_ptr(m);
             gl.instances.insert(gl.instances.end(), f, f + 16);
-            const glm::vec4& c = r->sharedMaterial()->mainColor();
+            glm::vec4 c = r->sharedMaterial()->mainColor();
+            if (const float flash = r->flashAmount(now); flash > 0.0f)
+                c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1.0f), flash), c.a);
             gl.instances.insert(gl.instances.end(), {c.r, c.g, c.b, c.a});
         }
         gl.batchCount[b] = static_cast<GLsizei>(gl.instances.size() / kInstanceFloats - gl.batchFirst[b]);

@@ -144,6 +144,33 @@ TEST_F(RenderScene, OwnMaterialsRecolourOneObjectAndSharedOnesRecolourAll) {
     EXPECT_TRUE(bluish(pixelAt(shot(), cam, {1.5f, 0, 0})));
 }
 
+// A hit flash whitens one of the objects that share a material, still in their one draw, and
+// fades back to its colour within its time; the material itself never changes.
+TEST_F(RenderScene, AHitFlashWhitensOneObjectOfASharedMaterialAndFadesOut) {
+    engine::Camera& cam = camera({0, 0, -6}, {0, 0, 0});
+    auto red = Material::create(Shader::Lit, kRed);
+    SceneObject& hit = draw(meshes::box(), red, {-1.5f, 0, 0});
+    draw(meshes::box(), red, {1.5f, 0, 0});
+    const glm::u8vec4 before = pixelAt(shot(), cam, {-1.5f, 0, 0});
+
+    hit.getComponent<MeshRenderer>()->flash(0.1f);
+    engine::Screenshot s = shot();  // a frame into the flash
+    const glm::u8vec4 flashed = pixelAt(s, cam, {-1.5f, 0, 0});
+    EXPECT_GT(flashed.g, 150) << str(flashed);
+    EXPECT_GT(flashed.b, 150) << str(flashed);
+    EXPECT_GE(flashed.r, before.r) << str(flashed);
+    EXPECT_TRUE(reddish(pixelAt(s, cam, {1.5f, 0, 0}))) << "the other one keeps its colour";
+    EXPECT_EQ(renderer->lastFrame().drawCalls, 1);
+    EXPECT_EQ(red->mainColor(), kRed);
+
+    frames(3);  // 5/64 s in: most of the way back
+    const glm::u8vec4 fading = pixelAt(shot(), cam, {-1.5f, 0, 0});
+    EXPECT_LT(fading.g, flashed.g) << str(fading);
+    EXPECT_GT(fading.g, before.g) << str(fading);
+    frames(1);  // 7/64 s in
+    EXPECT_EQ(pixelAt(shot(), cam, {-1.5f, 0, 0}), before) << "over after its 0.1 s";
+}
+
 // Unlit surfaces blend by their alpha over what is behind them (a warning ring over the
 // floor); blob shadows darken the floor under their object and fade as it rises.
 TEST_F(RenderScene, BlendedRingsAndBlobShadowsLieOverTheFloor) {
