@@ -26,11 +26,19 @@ namespace {
 constexpr float kScalePerLevel = 0.2f;
 constexpr float kStrikeWindUp = 0.3f;  // seconds from the swing to the blow
 constexpr float kTurnRate = 10.0f;     // share of the turn made per second
+constexpr float kHitFlash = 0.1f;      // seconds a hurt enemy shows white
+
+void collectRenderers(const engine::SceneObject& o, std::vector<engine::MeshRenderer*>& out) {
+    if (engine::MeshRenderer* r = o.getComponent<engine::MeshRenderer>()) out.push_back(r);
+    for (const engine::SceneObject* child : o.children()) collectRenderers(*child, out);
+}
 }  // namespace
 
 void Enemy::Activate(const EnemyCard* enemyCard, int powerIndex, engine::Material*) {
     stats_ = enemyCard->stats.Copy();
     mesh = object().getComponentInChildren<engine::MeshRenderer>();
+    parts_.clear();
+    collectRenderers(object(), parts_);
     int level = engine::Engine::get().random().range(0, powerIndex);
     if (!enemyCard->materials.empty()) {
         // A kind has no look past its last tint, so it grows no stronger than that either.
@@ -117,7 +125,11 @@ void Enemy::Attack() {
 }
 
 void Enemy::GetDamage(AttackDef attackDef) {
+    const float before = CurrentHP();
     Agent::GetDamage(attackDef);
+    // Only a hit that hurts flashes: a corpse, or any enemy once the level is over, takes none.
+    if (CurrentHP() < before)
+        for (engine::MeshRenderer* part : parts_) part->flash(kHitFlash);
     DamageText::Activate(GetAimPos(), AgentStats::formatNumber(attackDef.damage, "N0"), DamageText::kYellow);
 }
 

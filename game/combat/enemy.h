@@ -5,8 +5,10 @@
 // card or another enemy.
 //
 // Each hit on it shows a yellow number, also one that finds it dead or the level over, so
-// the player sees every shot land. At death it greys its own body (not the tint its kind
-// shares) and tells the hub.
+// the player sees every shot land; a hit that hurts also flashes it white for a moment. At
+// death it greys its own body (not the tint its kind shares) and tells the hub.
+
+#include <vector>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -58,4 +60,7 @@ protected:
 private:
     AgentStats stats_;  // the working copy of the card's stats that Prepare is given
     engine::Body* body_ = nullptr;  // its own, found at creation
+    // Every renderer of the enemy's own tree, found at activation, so a hit flashes them all
+    // without a search.
+    std::vector<engine::MeshRenderer*> parts_;
 };

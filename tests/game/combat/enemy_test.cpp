@@ -55,6 +55,7 @@ protected:
         root.createChild("Body").addComponent<engine::MeshRenderer>(engine::meshes::box(), templateLook);
         engine::SceneObject& chest = root.createChild("Chest");
         chest.transform().setLocalPosition({0.0f, 2.4f, 0.0f});
+        chest.createChild("Head").addComponent<engine::MeshRenderer>(engine::meshes::sphere(), headLook);
         Enemy& e = root.addComponent<Enemy>();
         e.aimPos = chest;
         e.Activate(&card, powerIndex, nullptr);
@@ -62,6 +63,18 @@ protected:
     }
 
     std::shared_ptr<engine::Material> templateLook = engine::Material::create(engine::Shader::Lit, {1.0f, 0.0f, 1.0f, 1.0f});
+    std::shared_ptr<engine::Material> headLook = engine::Material::create(engine::Shader::Lit, {0.2f, 0.2f, 0.2f, 1.0f});
+
+    // How white each of the enemy's renderers is drawn now.
+    std::vector<float> flashes(const Enemy& e) {
+        std::vector<float> out;
+        const double now = engine.time().time();
+        const engine::SceneObject& body = *e.object().children()[0];
+        const engine::SceneObject& head = *e.object().children()[1]->children()[0];
+        for (const engine::SceneObject* part : {&body, &head})
+            out.push_back(part->getComponent<engine::MeshRenderer>()->flashAmount(now));
+        return out;
+    }
 };
 
 TEST_F(EnemyTest, TheLevelIsDrawnBelowThePowerIndexUpToTheLastTintAndGrowsTheEnemyNotItsCard) {
@@ -138,6 +151,37 @@ TEST_F(EnemyTest, DeathTellsTheHubOnceGreysOnlyItsOwnBodyAndEndsItsRoutinesButNo
     EXPECT_TRUE(body->activeSelf());
     frames(2);
     EXPECT_FALSE(body->activeSelf()) << "the body still goes a second after death";
+}
+
+// The whole enemy flashes, not just its tinted body, and for a tenth of a second; the materials
+// its pack shares stay as they are, and only hits that hurt flash it.
+TEST_F(EnemyTest, AHitThatHurtsFlashesEveryPartOfTheEnemyForATenthOfASecond) {
+    using testing::Each;
+    using testing::Eq;
+    using testing::Gt;
+    EnemyCard card = zombieCard(1);
+    Enemy& zombie = enemy(card, 1);
+    const Enemy& packmate = enemy(card, 1);
+    EXPECT_THAT(flashes(zombie), Each(Eq(0.0f)));
+
+    zombie.GetDamage(hit(10.0f));
+    EXPECT_THAT(flashes(zombie), Each(Eq(1.0f)));
+    EXPECT_THAT(flashes(packmate), Each(Eq(0.0f)));
+    EXPECT_EQ(zombie.mesh->sharedMaterial(), card.materials[0]) << "no material of its own";
+    frames(6);  // 6/64 s
+    EXPECT_THAT(flashes(zombie), Each(Gt(0.0f)));
+    frames(1);
+    EXPECT_THAT(flashes(zombie), Each(Eq(0.0f)));
+
+    zombie.GetDamage(hit(100.0f));  // the killing blow flashes too
+    EXPECT_THAT(flashes(zombie), Each(Eq(1.0f)));
+    frames(7);
+    zombie.GetDamage(hit(5.0f));
+    EXPECT_THAT(flashes(zombie), Each(Eq(0.0f))) << "a corpse does not flash";
+    Enemy& survivor = enemy(card, 1);
+    finishLevel(true);
+    survivor.GetDamage(hit(5.0f));
+    EXPECT_THAT(flashes(survivor), Each(Eq(0.0f))) << "nor anyone once the level is over";
 }
 
 TEST_F(EnemyTest, EveryHitThatReachesAnEnemyShowsAYellowNumberButOnlyHitsOnTheLivingInPlayCount) {
