@@ -154,6 +154,11 @@ float star(vec2 p) {
 
 float plus(vec2 p) { return unite(box(p, {0, 0}, {0.78f, 0.24f}, 0.06f), box(p, {0, 0}, {0.24f, 0.78f}, 0.06f)); }
 
+// Two upright bars side by side: the pause button.
+float pause(vec2 p) {
+    return unite(box(p, {-0.34f, 0}, {0.19f, 0.66f}, 0.07f), box(p, {0.34f, 0}, {0.19f, 0.66f}, 0.07f));
+}
+
 float check(vec2 p) {
     const vec2 corner{-0.2f, -0.5f};
     return unite(capsule(p, {-0.66f, -0.02f}, corner, 0.16f), capsule(p, corner, {0.68f, 0.56f}, 0.16f));
@@ -167,7 +172,7 @@ constexpr std::array kIcons{
     SpritePicture{"Icon/Bullets", bullets},     SpritePicture{"Icon/Clock", clock},
     SpritePicture{"Icon/Target", target},       SpritePicture{"Icon/Arrow", arrow},
     SpritePicture{"Icon/Star", star},           SpritePicture{"Icon/Plus", plus},
-    SpritePicture{"Icon/Check", check},
+    SpritePicture{"Icon/Check", check},         SpritePicture{"Icon/Pause", pause},
 };
 
 }  // namespace

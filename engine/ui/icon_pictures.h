@@ -4,7 +4,8 @@
 // "Icon/Bomb" (a round bomb with a lit fuse), "Icon/Sword", "Icon/Lightning", "Icon/Heart",
 // "Icon/Chevrons" (two pointing right), "Icon/Signal" (waves spreading from a point),
 // "Icon/Bullets" (three cartridges), "Icon/Clock", "Icon/Target" (a bullseye), "Icon/Arrow"
-// (flying right), "Icon/Star", "Icon/Plus" and "Icon/Check" (a tick).
+// (flying right), "Icon/Star", "Icon/Plus", "Icon/Check" (a tick) and "Icon/Pause" (two
+// upright bars).
 //
 // Every icon is solid shapes, most of each well inside its edge (thin lines vanish at 64 px on
 // a phone), no two alike in outline, and keeps clear of its square's corners, where a round

@@ -26,7 +26,8 @@ TEST(BuiltInSprites, TheRoundSpritesAndTheIconsAreListedOnceEach) {
     EXPECT_EQ(unique.size(), names.size());
     for (const char* name : {"Circle", "Ring", "Icon/Crosshair", "Icon/Spread", "Icon/Bomb", "Icon/Sword",
                              "Icon/Lightning", "Icon/Heart", "Icon/Chevrons", "Icon/Signal", "Icon/Bullets",
-                             "Icon/Clock", "Icon/Target", "Icon/Arrow", "Icon/Star", "Icon/Plus", "Icon/Check"})
+                             "Icon/Clock", "Icon/Target", "Icon/Arrow", "Icon/Star", "Icon/Plus", "Icon/Check",
+                             "Icon/Pause"})
         EXPECT_TRUE(unique.contains(name)) << name;
 }
 

@@ -83,7 +83,8 @@ TEST_F(SquadCardTest, ACardOutsideWhatAFightCanUseStopsTheLoadNamingFileAndField
         {"Rifleman", R"(, "projectilePrefab": "Nowhere")", R"(field "projectilePrefab": there is no template called "Nowhere")"},
         {"Rifleman", R"(, "icon": "Icon/Rifle")", R"(field "icon": no built-in sprite is called "Icon/Rifle"; the sprites are Circle, Ring, Icon/Crosshair, )"
                                                   "Icon/Spread, Icon/Bomb, Icon/Sword, Icon/Lightning, Icon/Heart, Icon/Chevrons, Icon/Signal, "
-                                                  "Icon/Bullets, Icon/Clock, Icon/Target, Icon/Arrow, Icon/Star, Icon/Plus, Icon/Check"},
+                                                  "Icon/Bullets, Icon/Clock, Icon/Target, Icon/Arrow, Icon/Star, Icon/Plus, Icon/Check, "
+                                                  "Icon/Pause"},
         {"Rifleman", R"(, "projectileSpeed": 0)", R"(field "projectileSpeed": must be more than 0 for a squad member)"},
         {"Rifleman", R"(, "projectileArcYMag": -1)", R"(field "projectileArcYMag": must be at least 0, not -1)"},
         {"Rifleman", R"(, "stats": {"MaxHP": 1})", R"(field "stats.Damage": missing)"},
