@@ -44,7 +44,9 @@ void CamStickControl::onLateUpdate() {
     moveRot = glm::slerp(moveRot, AimRot, clamp01(dt * LerpRotSpeed));
     moveGap += (AimGap - moveGap) * clamp01(dt * LerpGapSpeed);
     if (shakeDuration > 0.0f) {
-        shakeVector = insideUnitSphere() * shakeAmount;
+        // Drawn even when the player turned shaking off, so the setting leaves the run's other
+        // random draws, and a seeded run, as they were.
+        shakeVector = insideUnitSphere() * (shakeEnabled ? shakeAmount : 0.0f);
         shakeDuration -= dt;
     } else {
         shakeVector = glm::vec3(0.0f);

@@ -27,6 +27,8 @@ public:
     inline static glm::vec3 AimGap{0.0f};
     // The rig's camera, for code that projects through it; absent when the rig has none.
     inline static engine::Ref<engine::Camera> Cam;
+    // The player's screen-shake setting: off, a shake runs its time with the rig held still.
+    inline static bool shakeEnabled = true;
 
     engine::Transform* stickT = nullptr;
     engine::Ref<engine::SceneObject> camT;  // the camera's object, whose local position moves

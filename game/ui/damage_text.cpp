@@ -64,10 +64,13 @@ void DamageText::Activate(const glm::vec3& pos, std::string_view text, glm::vec4
     const engine::Canvas* canvas = number->object().getComponentInParent<engine::Canvas>();
     const std::optional<glm::vec3> s = canvas && canvas->worldToScreen ? canvas->worldToScreen(pos) : std::nullopt;
     if (!s) return;  // nothing to project through: no number rather than one in a corner
+    // Drawn even for a number the player turned off, so the setting leaves the run's other
+    // random draws, and a seeded run, as they were.
+    const float r = engine::Engine::get().random().range(-kMostSideways, kMostSideways);
+    if (!DamageTextPanel::numbersShown) return;
     number->rectT->setScreenPosition(glm::vec2(*s));
     number->tMP_Text->setText(std::string(text));
     number->tMP_Text->color = color;
-    const float r = engine::Engine::get().random().range(-kMostSideways, kMostSideways);
     number->object().setActive(true);
     number->startRoutine(number->LerpAlpha());
     NimboEngine::Move_OverTime(number->object(), glm::vec3(s->x * (1.0f + r), s->y * kRise, s->z), kDriftTime);

@@ -32,6 +32,7 @@ public:
 
     // Shows `text` in `color` where the main camera sees the world point `pos`, drifting up
     // 2 per cent of its height and up to 5 per cent of its width sideways over half a second.
+    // Nothing shows while the player has turned numbers off (DamageTextPanel::numbersShown).
     static void Activate(const glm::vec3& pos, std::string_view text, glm::vec4 color);
     // The T of a free pooled copy, the pool made first when there is none; nullptr without a
     // panel or a template to make it from.

@@ -12,6 +12,8 @@ class DamageTextPanel : public engine::Component {
 public:
     // The panel's rectangle, or nullptr while no panel exists.
     static engine::RectTransform* rectT() { return rectT_; }
+    // The player's damage-number setting: off, hits show no numbers. Outlives scenes.
+    inline static bool numbersShown = true;
 
 protected:
     void onCreate() override;

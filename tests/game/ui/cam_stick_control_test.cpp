@@ -36,7 +36,10 @@ protected:
         rig = &stick->addComponent<CamStickControl>();
         rig->onCameraShake(0.0f);  // the shake time is shared: none left over from another test
     }
-    void TearDown() override { EventManager::onCameraShake.clear(); }
+    void TearDown() override {
+        CamStickControl::shakeEnabled = true;
+        EventManager::onCameraShake.clear();
+    }
 
     vec3 rigPosition() const { return stick->transform().position(); }
 };
@@ -137,6 +140,26 @@ TEST_F(CamStickControlTest, AShakeJittersTheRigInsideItsRadiusForMagnitudeTenths
         EventManager::Fire_onCameraShake(none);
         EXPECT_EQ(shake().size(), 0u) << none;
     }
+}
+
+// Turned off, a shake holds the rig still, and the run's random draws go on as with shaking on,
+// so a seeded run plays the same whatever the player's setting.
+TEST_F(CamStickControlTest, ShakingTurnedOffHoldsTheRigStillAndLeavesTheRandomDrawsAsTheyWere) {
+    auto nextDrawAfterAShake = [&](bool enabled, std::vector<vec3>& rig) {
+        CamStickControl::shakeEnabled = enabled;
+        engine.random().reseed(5);
+        EventManager::Fire_onCameraShake(1.0f);
+        for (int i = 0; i < 10; ++i) {
+            frame();
+            rig.push_back(rigPosition());
+        }
+        return engine.random().range(0.0f, 1.0f);
+    };
+    std::vector<vec3> shaken, still;
+    const float withShake = nextDrawAfterAShake(true, shaken);
+    EXPECT_EQ(nextDrawAfterAShake(false, still), withShake);
+    EXPECT_NE(shaken.front(), kStart);
+    for (const vec3& at : still) EXPECT_EQ(at, kStart);
 }
 
 TEST_F(CamStickControlTest, WithTimeStoppedTheRigStandsAndAShakeDoesNotRunOut) {

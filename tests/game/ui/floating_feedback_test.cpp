@@ -49,6 +49,7 @@ protected:
         numbers.addComponent<DamageTextPanel>();
     }
     ~FloatingFeedbackTest() override {
+        DamageTextPanel::numbersShown = true;
         EventManager::onHeroSpawned.clear();
         EventManager::onBossSpawned.clear();
         EventManager::onPause.clear();
@@ -148,6 +149,24 @@ TEST_F(FloatingFeedbackTest, ANumberRisesTwoPerCentDriftsAtMostFiveAndIsGoneInAb
     frames(1);  // and back in the pool
     EXPECT_TRUE(numbersShown().empty());
     EXPECT_EQ(number.label()->color.a, 0.0f);
+}
+
+// Turned off, hits show nothing, and the run's random draws go on as with numbers shown, so a
+// seeded run plays the same whatever the player's setting.
+TEST_F(FloatingFeedbackTest, NumbersTurnedOffShowNothingAndLeaveTheRandomDrawsAsTheyWere) {
+    auto nextDrawAfterANumber = [&](bool shown) {
+        DamageTextPanel::numbersShown = shown;
+        engine.random().reseed(3);
+        DamageText::Activate({1000, 500, 0}, "12", DamageText::kRed);
+        return engine.random().range(0.0f, 1.0f);
+    };
+    const float withNumbers = nextDrawAfterANumber(true);
+    frames(45);  // that number is gone
+    ASSERT_TRUE(numbersShown().empty());
+    EXPECT_EQ(nextDrawAfterANumber(false), withNumbers);
+    EXPECT_TRUE(numbersShown().empty());
+    frames(45);
+    EXPECT_TRUE(numbersShown().empty());
 }
 
 TEST_F(FloatingFeedbackTest, FiftyNumbersFillThePoolAndTheFiftyFirstIsServedByARefill) {
