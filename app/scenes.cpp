@@ -15,6 +15,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/clip_library.h"
 #include "engine/assets/template.h"
 #include "engine/core/scene.h"
@@ -24,6 +25,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/character_rig.h"
 #include "engine/render/material.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
@@ -44,6 +46,7 @@
 #include "game/ui/damage_text_panel.h"
 #include "game/ui/hp_bar.h"
 #include "game/ui/hp_panel.h"
+#include "game/ui/pause_menu.h"
 #include "game/core/intro_scene_manager.h"
 #include "game/core/scene_index.h"
 #include "game/toolkit/nimbo_joystick.h"
@@ -156,6 +159,67 @@ void buildFeedbackPanels(engine::Scene& scene) {
     fullScreen(scene, "DamageTextPanel", canvas).addComponent<DamageTextPanel>();
 }
 
+// A button of `size` at `at` from its parent's centre: a coloured plate with `text` on it.
+engine::Button& textButton(engine::Scene& scene, std::string name, SceneObject& parent, glm::vec2 size, glm::vec2 at,
+                           glm::vec4 color, std::string text, engine::Ref<engine::Label>* label = nullptr) {
+    SceneObject& o = uiElement(scene, std::move(name), parent, size);
+    o.getComponent<engine::RectTransform>()->anchoredPosition = at;
+    o.addComponent<engine::Image>().color = color;
+    auto& caption = fullScreen(scene, "Text", o).addComponent<engine::Label>();
+    caption.style.fontSize = 60.0f;
+    caption.setText(std::move(text));
+    if (label) *label = caption;
+    return o.addComponent<engine::Button>();
+}
+
+// The pause button in the top-right corner, big enough for a thumb and clear of a phone's
+// rounded corner, and the menu it opens over everything else.
+void buildPauseMenu(engine::Scene& scene, const engine::ClipLibrary& clips) {
+    SceneObject& canvas = screenCanvas(scene, "PauseCanvas", 10);
+    auto& pause = canvas.addComponent<PauseMenu>();
+    auto& click = canvas.addComponent<engine::AudioSource>();
+    click.setClip(clips.get("button"));
+    pause.clickSound = click;
+
+    SceneObject& button = uiElement(scene, "PauseButton", canvas, {150.0f, 150.0f});
+    auto& corner = *button.getComponent<engine::RectTransform>();
+    corner.anchorMin = corner.anchorMax = corner.pivot = {1.0f, 1.0f};
+    corner.anchoredPosition = {-40.0f, -60.0f};
+    auto& plate = button.addComponent<engine::Image>();
+    plate.sprite = "Circle";
+    plate.color = {0.08f, 0.1f, 0.14f, 0.72f};
+    spriteImage(uiElement(scene, "Icon", button, {84.0f, 84.0f}), "Icon/Pause", glm::vec4(1.0f));
+    pause.pauseButton = button.addComponent<engine::Button>();
+
+    // The backdrop takes every press, so nothing under the menu can be pressed while it shows.
+    SceneObject& menu = fullScreen(scene, "PauseMenu", canvas);
+    menu.addComponent<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.62f};
+    pause.menu = menu;
+    SceneObject& panel = uiElement(scene, "Panel", menu, {860.0f, 1180.0f});
+    panel.addComponent<engine::Image>().color = {0.13f, 0.15f, 0.2f, 0.97f};
+    SceneObject& title = uiElement(scene, "Title", panel, {760.0f, 150.0f});
+    title.getComponent<engine::RectTransform>()->anchoredPosition = {0.0f, 440.0f};
+    auto& titleText = title.addComponent<engine::Label>();
+    titleText.style.fontSize = 110.0f;
+    titleText.setText("Paused");
+
+    constexpr glm::vec4 kGo{0.27f, 0.66f, 0.33f, 1.0f};
+    constexpr glm::vec4 kOther{0.32f, 0.35f, 0.43f, 1.0f};
+    pause.resumeButton = textButton(scene, "Resume", panel, {700.0f, 150.0f}, {0.0f, 250.0f}, kGo, "Resume");
+    pause.restartButton = textButton(scene, "Restart", panel, {700.0f, 150.0f}, {0.0f, 70.0f}, kOther, "Restart");
+    pause.quieterButton = textButton(scene, "Quieter", panel, {150.0f, 150.0f}, {-275.0f, -120.0f}, kOther, "\u2212");
+    pause.louderButton = textButton(scene, "Louder", panel, {150.0f, 150.0f}, {275.0f, -120.0f}, kOther, "+");
+    SceneObject& volume = uiElement(scene, "Volume", panel, {380.0f, 150.0f});
+    volume.getComponent<engine::RectTransform>()->anchoredPosition = {0.0f, -120.0f};
+    auto& volumeText = volume.addComponent<engine::Label>();
+    volumeText.style.fontSize = 56.0f;
+    pause.volumeText = volumeText;
+    pause.screenShakeButton = textButton(scene, "ScreenShake", panel, {700.0f, 130.0f}, {0.0f, -300.0f}, kOther, "",
+                                         &pause.screenShakeText);
+    pause.damageNumbersButton = textButton(scene, "DamageNumbers", panel, {700.0f, 130.0f}, {0.0f, -460.0f}, kOther,
+                                           "", &pause.damageNumbersText);
+}
+
 void buildIntro(engine::Scene& scene) {
     buildTitleCard(scene, "TitleScreen");
     scene.create("IntroSceneManager").addComponent<IntroSceneManager>();
@@ -201,6 +265,7 @@ void buildGame(engine::Scene& scene, const engine::ClipLibrary& clips) {
     buildFeedbackPanels(scene);
     buildJoystickCanvas(scene);
     buildMusicAndReports(scene, clips);
+    buildPauseMenu(scene, clips);
 }
 
 // The arena, the follow camera and the joystick, with a soldier the joystick walks and the

@@ -18,6 +18,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/scene_changer.h"
 #include "game/core/scene_index.h"
+#include "game/ui/pause_menu.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/resource_root.h"
 
@@ -141,11 +142,14 @@ protected:
         return n;
     }
 
-    // What of the running level listens to onPause: its game manager and every fighter.
+    // What of the running level listens to onPause: its game manager, its pause menu and every
+    // fighter.
     std::size_t pauseListenersOfThisLevel() {
         std::size_t n = 0;
         for (const auto& o : engine.scenes().active().objects())
-            if (!o->isDestroyed() && (o->getComponent<GameManager>() || o->getComponent<Agent>())) ++n;
+            if (!o->isDestroyed() &&
+                (o->getComponent<GameManager>() || o->getComponent<PauseMenu>() || o->getComponent<Agent>()))
+                ++n;
         return n;
     }
 
@@ -175,7 +179,7 @@ TEST_F(GameFlowTest, IntroStartUpReachesTheGameThroughTheTransition) {
     EXPECT_NE(inActiveScene<EventManager>("EventManager"), nullptr);
     EXPECT_NE(inActiveScene<GameManager>("GameManager"), nullptr);
     EXPECT_EQ(objectsNamed("SceneChanger"), 1);
-    // The game manager and the fighters of the first level listen, and the level can end.
+    // The game manager, the pause menu and the fighters of the first level listen, and the level can end.
     EXPECT_EQ(EventManager::onPause.size(), pauseListenersOfThisLevel());
     EventManager::Fire_onLevelCompleted(false);
     EXPECT_TRUE(GameManager::isFinished());
