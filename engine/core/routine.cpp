@@ -105,21 +105,17 @@ void Routines::step(std::uint32_t slot) {
 void Routines::suspend(std::uint32_t slot, Wait wait) {
     State& s = states_[slot];
     if (s.stopRequested) return;  // step() ends it once the coroutine has suspended
-    s.kind = wait.kind;
-    s.remaining = wait.duration;
     s.condition = std::move(wait.condition);
     const Entry e{slot, s.gen};
     switch (wait.kind) {
         case Wait::Kind::EndOfFrame: endPending_.push_back(e); break;
         case Wait::Kind::FixedStep: fixedPending_.push_back(e); break;
-        default: framePending_.push_back(e); break;
+        default: framePending_.push_back({e, wait.duration, wait.kind}); break;
     }
 }
 
 void Routines::join(std::uint32_t slot, RoutineHandle other) {
-    State& s = states_[slot];
-    s.kind = Wait::Kind::Routine;
-    states_[other.slot_].waiters.push_back({slot, s.gen});
+    states_[other.slot_].waiters.push_back({slot, states_[slot].gen});
 }
 
 void Routines::stop(std::uint32_t slot, std::uint32_t gen) {
@@ -167,10 +163,7 @@ void Routines::finish(std::uint32_t slot, bool completed) {
         // A routine that ran to its end wakes its waiters at once, as a nested step would;
         // one that was stopped wakes them on the next frame.
         if (completed) step(w.slot);
-        else {
-            states_[w.slot].kind = Wait::Kind::NextFrame;
-            framePending_.push_back(w);
-        }
+        else framePending_.push_back({w, 0.0f, Wait::Kind::NextFrame});
     }
     giveBack(std::move(waiters));
 }
@@ -190,18 +183,23 @@ void Routines::beginFrame() {
 }
 
 void Routines::runFrame(float dt) {
-    for (const Entry& e : frameProcessing_) {
-        if (!valid(e)) continue;
-        State& s = states_[e.slot];
-        bool ready = true;
-        if (s.kind == Wait::Kind::Seconds) {
-            s.remaining -= dt;
-            ready = !(s.remaining > 0.0f);
-        } else if (s.kind == Wait::Kind::Until) {
-            ready = !s.condition || s.condition();
+    for (FrameWait& w : frameProcessing_) {
+        if (w.kind == Wait::Kind::Seconds) {
+            w.remaining -= dt;
+            if (w.remaining > 0.0f) {
+                framePending_.push_back(w);
+                continue;
+            }
         }
-        if (ready) step(e.slot);
-        else framePending_.push_back(e);
+        if (!valid(w.entry)) continue;
+        if (w.kind == Wait::Kind::Until) {
+            const State& s = states_[w.entry.slot];
+            if (s.condition && !s.condition()) {
+                framePending_.push_back(w);
+                continue;
+            }
+        }
+        step(w.entry.slot);
     }
     frameProcessing_.clear();
 }

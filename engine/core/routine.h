@@ -157,8 +157,6 @@ private:
         std::uint32_t gen = 0;
         std::uint32_t prev = kNone;  // neighbours in the owner's list
         std::uint32_t next = kNone;
-        Wait::Kind kind = Wait::Kind::NextFrame;
-        float remaining = 0.0f;
         std::function<bool()> condition;
         std::vector<Entry> waiters;  // routines joined on this one
         bool inUse = false;
@@ -182,7 +180,15 @@ private:
     std::deque<State> states_;  // a deque, so a running step keeps its State while others start
     std::vector<std::uint32_t> free_;
     // Each phase drains `processing` while new waits collect in `pending` for the next round.
-    std::vector<Entry> framePending_, frameProcessing_;
+    // A wait served by runFrame carries its own countdown, so thousands of fighters waiting out
+    // their intervals cost one pass over one array, not a look at each routine every frame. A
+    // stopped routine's wait is dropped when it comes due.
+    struct FrameWait {
+        Entry entry;
+        float remaining;  // seconds still to wait (Seconds)
+        Wait::Kind kind;  // NextFrame, Seconds or Until
+    };
+    std::vector<FrameWait> framePending_, frameProcessing_;
     std::vector<Entry> fixedPending_, fixedProcessing_;
     std::vector<Entry> endPending_, endProcessing_;
     std::vector<std::vector<Entry>> spareLists_;
