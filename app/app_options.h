@@ -16,6 +16,9 @@ struct AppOptions {
     std::string assetsDir;  // empty: the assets of this build
     std::string screenshotFile;  // non-empty: draw (hidden) up to the last frame, save it as PNG, stop
     std::string scene;           // non-empty: start in this debug scene instead of the intro
+    // The window's size in screen points; 0 by 0: the platform's portrait default (540x960).
+    int windowWidth = 0;
+    int windowHeight = 0;
     bool printSceneLoads = true;
     // The wall clock a window's frames follow (tests give a manual one).
     std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;

@@ -143,6 +143,7 @@ GameApp::~GameApp() {
 void GameApp::openWindow() {
     engine::WindowSettings settings;
     settings.hidden = !options_.screenshotFile.empty();
+    if (options_.windowWidth > 0 && options_.windowHeight > 0) settings.size = {options_.windowWidth, options_.windowHeight};
     if (settings.hidden) {
         // A screenshot cannot be taken of nothing: no falling back to headless.
         std::string whyNot;

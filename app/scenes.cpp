@@ -9,6 +9,7 @@
 #include "app/chapter_ground.h"
 #include "app/duel_driver.h"
 #include "app/fighter_templates.h"
+#include "app/hud.h"
 #include "app/joystick_walker.h"
 #include "app/projectile_templates.h"
 #include "engine/anim/anim_graph.h"
@@ -265,6 +266,7 @@ void buildGame(engine::Scene& scene, const engine::ClipLibrary& clips) {
     buildFeedbackPanels(scene);
     buildJoystickCanvas(scene);
     buildMusicAndReports(scene, clips);
+    Hud::build(scene);
     buildPauseMenu(scene, clips);
 }
 
@@ -353,6 +355,7 @@ void registerScenes(engine::SceneManager& scenes, const engine::ClipLibrary& cli
     HPBar::RegisterTemplate();
     ProjectileTemplates::registerAll(clips);
     FighterTemplates::registerAll(clips);
+    Hud::registerTemplates(clips);
     scenes.add(static_cast<int>(SceneIndex::Intro), "Intro", buildIntro);
     scenes.add(static_cast<int>(SceneIndex::Transition), "Transition", buildTransition);
     scenes.add(static_cast<int>(SceneIndex::Game), "Game", [&clips](engine::Scene& scene) { buildGame(scene, clips); });
