@@ -23,12 +23,14 @@
 #include "engine/render/character_rig.h"
 #include "engine/render/material.h"
 #include "engine/render/meshes.h"
+#include "engine/render/particle_system.h"
 #include "game/combat/boss.h"
 #include "game/combat/enemy.h"
 #include "game/combat/tags.h"
 #include "game/squad/squad_bomber.h"
 #include "game/squad/squad_rifleman.h"
 #include "game/squad/squad_shotgun.h"
+#include "game/ui/level_up_fx.h"
 
 namespace {
 
@@ -108,6 +110,20 @@ SquadKind squadKind(const SquadLook& look, const engine::ClipLibrary& clips) {
             clips.get(look.shot)};
 }
 
+// Gold sparks thrown every way round a member's chest at each player level-up, rising as
+// they fade.
+engine::ParticleSettings levelUpSparks() {
+    engine::ParticleSettings s;
+    s.capacity = 48;
+    s.lifetime = 0.9f;
+    s.speed = 3.5f;
+    s.gravity = -3.0f;
+    s.startSize = 0.22f;
+    s.startColor = {1.0f, 0.9f, 0.35f, 1.0f};
+    s.endColor = {1.0f, 0.75f, 0.2f, 0.0f};
+    return s;
+}
+
 template <class Style>
 void squadMember(SceneObject& root, const SquadKind& kind) {
     Squad& member = fighter<Style>(root, kind.rig, kind.materials, 0.4f, 1.9f, 0.6f);
@@ -117,6 +133,10 @@ void squadMember(SceneObject& root, const SquadKind& kind) {
     member.shootSFX = kind.shot;
     member.projectilePrefab.prefab = engine::Templates::find(kind.projectile);
     member.projectilePrefab.poolCount = kProjectilePool;
+    SceneObject& sparks = root.createChild("LevelUpFX");
+    sparks.transform().setLocalPosition({0.0f, 1.0f, 0.0f});
+    sparks.addComponent<engine::ParticleSystem>(levelUpSparks());
+    sparks.addComponent<LevelUpFX>();
 }
 
 // Enemies: creatures round a faceted body (the part the chapter tints), with dark limbs and

@@ -45,8 +45,6 @@ public:
 
     // The button has sprung in and rests: from now on it takes a click, unless it was chosen.
     void onShown();
-    // Whether it was clicked.
-    bool chosen() const { return chosen_; }
 
 protected:
     void onCreate() override;

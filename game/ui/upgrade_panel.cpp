@@ -51,7 +51,8 @@ void UpgradePanel::showTitle(const char* text) {
 void UpgradePanel::UpgradePanelSetOpen(bool isActive) {
     if (choice_ == Choice::LevelEnded) return;
     if (isActive) {
-        // The pause comes first: experience that arrives from here on is held (Part 5.2).
+        // The pause comes first: experience that arrives from here on is held until the
+        // choice is made, so level-ups queue instead of opening over each other.
         EventManager::Fire_onPause(true);
         object().setActive(true);
         DestroyChildren();

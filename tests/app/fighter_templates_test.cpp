@@ -32,6 +32,7 @@
 #include "game/squad/squad_card.h"
 #include "game/squad/squad_rifleman.h"
 #include "game/squad/squad_shotgun.h"
+#include "game/ui/level_up_fx.h"
 #include "tests/game/combat/combat_fixture.h"
 #include "tests/support/resource_root.h"
 
@@ -94,6 +95,9 @@ TEST_F(FighterTemplatesTest, EachSquadCardBuildsAMemberOfItsKindThatFiresItsOwnP
         EXPECT_TRUE(member->projectilePos) << card->name;
         EXPECT_NE(member->shootSFX, nullptr) << card->name;
         ASSERT_NE(member->projectilePrefab.prefab, nullptr) << card->name;
+        const LevelUpFX* sparks = member->object().getComponentInChildren<LevelUpFX>();
+        ASSERT_NE(sparks, nullptr) << card->name << " bursts at a level-up";
+        EXPECT_NE(sparks->object().getComponent<engine::ParticleSystem>(), nullptr);
         const glm::vec4 c = bodyColor(member->object());
         uniforms.insert({c.r, c.g, c.b});
     }

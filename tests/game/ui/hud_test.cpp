@@ -1,6 +1,6 @@
 // The HUD's meters and the result panel: the experience and chapter bars follow their ratios
 // and hide at the level's end; the result springs in, and its button reloads the game scene
-// once, however often it is pressed.
+// once, however often it is pressed. And the sparks a squad member throws at a level-up.
 
 #include <string>
 
@@ -9,6 +9,7 @@
 
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
+#include "engine/render/particle_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -18,6 +19,8 @@
 #include "game/ui/chapter_area.h"
 #include "game/ui/level_area.h"
 #include "game/ui/level_complete_panel.h"
+#include "game/ui/level_up_fx.h"
+#include "game/squad/squad.h"
 #include "tests/game/ui/panel_fixture.h"
 
 namespace {
@@ -176,6 +179,23 @@ TEST_F(ResultPanelTest, AClickWhileTheButtonGrowsStillReloadsOnce) {
     tap(success->object());
     settle();
     EXPECT_EQ(gameLoads, 1);
+}
+
+using LevelUpFXTest = testsupport::EngineTest;
+
+TEST_F(LevelUpFXTest, ASquadMemberThrowsItsSparksAtEachOfItsLevelUps) {
+    engine::SceneObject& member = make("Rifleman");
+    Squad& squad = member.addComponent<Squad>();
+    engine::SceneObject& fx = member.createChild("LevelUpFX");
+    const auto& sparks = fx.addComponent<engine::ParticleSystem>();
+    fx.addComponent<LevelUpFX>().burst = 12;
+    frame();
+    EXPECT_TRUE(sparks.particles().empty());
+    squad.onlevelUp.raise();
+    EXPECT_EQ(sparks.particles().size(), 12u);
+    fx.destroy();
+    frame();
+    squad.onlevelUp.raise();  // heard by nobody now
 }
 
 }  // namespace
