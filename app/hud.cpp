@@ -152,7 +152,7 @@ void buildUpgradeButton(SceneObject& root, const engine::AudioClipPtr& click) {
     auto& description =
         // From the foot up: an upgrade's one line under its two-line name, a squad card's longer
         // text rising into the room its one-line name leaves.
-        label(element(root, "Description", {{0.0f, 0.0f}, {0.0f, 0.0f}, {330.0f, 30.0f}, {640.0f, 120.0f}}), 54.0f, kWhite,
+        label(element(root, "Description", {{0.0f, 0.0f}, {0.0f, 0.0f}, {330.0f, 40.0f}, {640.0f, 120.0f}}), 54.0f, kWhite,
               HorizontalAlign::Left, VerticalAlign::Bottom);
     auto& level = label(element(root, "Level", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-30.0f, -28.0f}, {200.0f, 60.0f}}), 46.0f,
                         kMuted, HorizontalAlign::Right, VerticalAlign::Top);

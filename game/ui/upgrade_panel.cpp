@@ -2,6 +2,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/label.h"
@@ -61,6 +62,11 @@ void UpgradePanel::UpgradePanelSetOpen(bool isActive) {
         UiSounds::PlayNear(object(), openSound);
         // Answered before this returns: the squad container raises onUpgradeInfosReady.
         EventManager::Fire_onUpgradeRequest();
+        // With nothing to pick the choice could never be closed, and play would stay paused.
+        if (choice_ == Choice::Upgrades && buttons().empty()) {
+            engine::log::warn("no upgrade to offer at this level-up; play goes on");
+            UpgradePanelSetOpen(false);
+        }
     } else {
         choice_ = Choice::None;
         EventManager::Fire_onPause(false);
@@ -89,8 +95,7 @@ void UpgradePanel::openSquadPanel() {
     object().setActive(true);
     showTitle("Choose a Squadmate!");
     UiSounds::PlayNear(object(), openSound);
-    const std::vector<SquadCard*>& cards = SquadCard::GetAll();
-    if (cards.empty()) return;
+    const std::vector<SquadCard*>& cards = SquadCard::GetAll();  // never empty: a load without cards fails
     engine::Random& random = engine::Engine::get().random();
     for (int j = 0; j < kSquadChoices; ++j) {
         // Independent draws: a card may come up more than once.
@@ -130,9 +135,8 @@ void UpgradePanel::Show(engine::Ref<engine::SceneObject> t) {
 
 void UpgradePanel::DestroyChildren() {
     if (!layout) return;
-    // A copy of the list: destroying takes children out of it at the end of the frame.
-    const std::vector<engine::SceneObject*> children = layout->children();
-    for (engine::SceneObject* child : children) child->destroy();
+    // They leave the list at the end of the frame; buttons() and the layout skip them until then.
+    for (engine::SceneObject* child : layout->children()) child->destroy();
 }
 
 std::vector<UpgradeButton*> UpgradePanel::buttons() const {

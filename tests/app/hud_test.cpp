@@ -151,6 +151,7 @@ struct Screen {
     const char* name;
     int width, height;
 };
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name << " " << s.width << "x" << s.height; }
 
 class HudScreenshot : public HudGame, public testing::WithParamInterface<Screen> {
 protected:
@@ -158,8 +159,8 @@ protected:
     static constexpr long kInGame = 8;
 
     // A hidden window of the screen's size plays into the game; then `act` runs, the run goes
-    // on for `after` seconds, `look` sees the scene of the last frame and the last frame is the
-    // picture. Nothing when this machine has no GL to draw with (skipped_ says why).
+    // on for `after` seconds, `look` reads the scene before its last frame, and that frame is
+    // the picture. Nothing when this machine has no GL to draw with (skipped_ says why).
     std::optional<testsupport::PngFile> shoot(const std::string& file, const std::function<void(GameApp&)>& act,
                                              double after, const std::function<void(GameApp&)>& look) {
         testsupport::useSoftwareGl();
@@ -196,6 +197,11 @@ protected:
         // A point given as fractions of the box.
         glm::ivec2 at(float fx, float fy) const { return glm::ivec2(lo + (hi - lo) * glm::vec2(fx, fy)); }
     };
+    static const engine::SceneObject& child(const engine::SceneObject& o, const std::string& name) {
+        for (const engine::SceneObject* c : o.children())
+            if (c->name() == name) return *c;
+        throw std::runtime_error(fmt::format("{} has no {}", o.name(), name));
+    }
     static Box box(const engine::SceneObject& o) {
         const engine::ScreenRect r = o.getComponent<engine::RectTransform>()->screenRect();
         return {r.min(), r.max()};
@@ -235,7 +241,7 @@ TEST_P(HudScreenshot, TheUpgradePanelShowsItsTitleAndThreeCardsWithIconsAndTextO
             title = box(p.levelUpTextT->object());
             for (const UpgradeButton* b : p.buttons()) {
                 const engine::SceneObject& o = b->object();
-                cards.push_back({box(*o.children()[0]), box(*b->mainIcon->object().parent()), box(b->title->object()),
+                cards.push_back({box(child(o, "Face")), box(child(o, "IconDisc")), box(b->title->object()),
                                  box(b->description->object())});
             }
         });
@@ -277,7 +283,7 @@ TEST_P(HudScreenshot, TheResultPanelShowsSuccessInGreenAndTheNextChapterButton) 
             word = box(find(app, "State"));
             engine::SceneObject& b = find(app, "ButtonSuccess");
             button = box(b);
-            text = box(*b.children()[1]);
+            text = box(child(b, "Text"));
         });
     if (!png) GTEST_SKIP() << skipped_;
     ASSERT_EQ(png->size, glm::ivec2(GetParam().width, GetParam().height));

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/template.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -139,7 +140,7 @@ protected:
     testsupport::ScopedResourceRoot root{dir.path()};
 };
 
-TEST_F(UpgradePanelTest, ALevelUpPausesFirstThenAsksAndTheButtonsSpringInAtATenthOfASecondApart) {
+TEST_F(UpgradePanelTest, ALevelUpPausesFirstThenAsksAndTheButtonsSpringInThreeTenthsOfASecondApart) {
     EXPECT_FALSE(panel->object().activeSelf()) << "hidden from its creation on";
     EventManager::Fire_onPlayerLevelUp(2);
     EXPECT_THAT(log, ElementsAre("pause", "request")) << "paused before the offers are asked for";
@@ -347,6 +348,18 @@ TEST_F(UpgradePanelTest, TheLevelsEndHidesThePanelLeavesThePauseAndOpensNoMoreCh
     EXPECT_FALSE(panel->object().activeSelf());
     EXPECT_THAT(log, ElementsAre("pause", "request"));
     EXPECT_EQ(recruits.size(), 0u);
+}
+
+TEST_F(UpgradePanelTest, ALevelUpWithNothingToOfferSaysSoAndLetsPlayGoOn) {
+    offers.clear();
+    engine::log::Capture captured;
+    engine::log::setConsoleLevel(spdlog::level::off);
+    EventManager::Fire_onPlayerLevelUp(2);
+    engine::log::setConsoleLevel(spdlog::level::trace);
+    EXPECT_THAT(log, ElementsAre("pause", "request", "resume"));
+    EXPECT_FALSE(panel->object().activeSelf());
+    ASSERT_EQ(captured.texts().size(), 1u);
+    EXPECT_EQ(captured.texts()[0], "no upgrade to offer at this level-up; play goes on");
 }
 
 }  // namespace
