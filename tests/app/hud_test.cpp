@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_app.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
@@ -68,6 +69,13 @@ protected:
         ASSERT_TRUE(app.frame());
     }
     static glm::vec2 at(const engine::SceneObject& o) { return o.getComponent<engine::RectTransform>()->screenPosition(); }
+    // The names of the clips the HUD's sounds play now.
+    static std::vector<std::string> playing(GameApp& app) {
+        std::vector<std::string> names;
+        for (const auto& c : find(app, "HudCanvas").components())
+            if (const auto* s = dynamic_cast<const engine::AudioSource*>(c.get()); s && s->isPlaying()) names.push_back(s->clip()->name());
+        return names;
+    }
 
     testsupport::TempDir dir{"ringsquad-hud"};
     AppOptions options;
@@ -85,6 +93,7 @@ TEST_F(HudGame, ALevelUpOffersTheSquadsOwnUpgradesAndATapAppliesOneAndResumesPla
     UpgradePanel& panel = upgradePanel(app);
     EXPECT_TRUE(GameManager::isPaused());
     EXPECT_TRUE(panel.object().activeInHierarchy());
+    EXPECT_EQ(playing(app), std::vector<std::string>{"levelUp"}) << "the fanfare as it opens";
     const std::vector<UpgradeButton*> buttons = panel.buttons();
     ASSERT_EQ(buttons.size(), 3u) << "the squad container answered the request";
     for (const UpgradeButton* b : buttons) {
@@ -95,6 +104,7 @@ TEST_F(HudGame, ALevelUpOffersTheSquadsOwnUpgradesAndATapAppliesOneAndResumesPla
     seconds(app, 1.3);
     const UpgradeInfo offer = buttons[1]->upgradeInfo;
     tap(app, at(buttons[1]->object()));
+    EXPECT_EQ(playing(app), std::vector<std::string>{"button"}) << "the click, heard as the panel closes";
     tap(app, at(buttons[1]->object()));
     ASSERT_EQ(picks.size(), 1u);
     EXPECT_EQ(picks[0].upgrade, offer.upgrade);
