@@ -109,11 +109,14 @@ struct Meter {
     engine::Image* fill;
     engine::Label* text;
 };
+// Two meters side by side from the left edge, leaving the top-right corner to the pause button.
+constexpr float kMeterWidth = 410.0f;
 Meter meter(SceneObject& canvas, std::string name, float x, glm::vec4 fillColor) {
-    SceneObject& root = element(canvas, std::move(name), {{0.5f, 1.0f}, {0.5f, 0.5f}, {x, -120.0f}, {500.0f, 150.0f}});
+    SceneObject& root = element(canvas, std::move(name), {{0.5f, 1.0f}, {0.5f, 0.5f}, {x, -120.0f}, {kMeterWidth, 150.0f}});
     image(root, kMeterBack);
-    auto& text = label(element(root, "Text", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {460.0f, 76.0f}}), 60.0f, kWhite);
-    SceneObject& bar = element(root, "Bar", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 20.0f}, {460.0f, 42.0f}});
+    auto& text = label(element(root, "Text", {{0.5f, 1.0f}, {0.5f, 1.0f}, {0.0f, -8.0f}, {kMeterWidth - 40.0f, 76.0f}}),
+                       60.0f, kWhite);
+    SceneObject& bar = element(root, "Bar", {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.0f, 20.0f}, {kMeterWidth - 40.0f, 42.0f}});
     image(bar, kBarBack);
     auto& fill = image(filling(bar, "Fill", 4.0f), fillColor);
     fill.fillMethod = engine::Image::FillMethod::Horizontal;
@@ -121,11 +124,11 @@ Meter meter(SceneObject& canvas, std::string name, float x, glm::vec4 fillColor)
 }
 
 void buildMeters(SceneObject& canvas) {
-    const Meter level = meter(canvas, "LevelArea", -260.0f, kExpFill);
+    const Meter level = meter(canvas, "LevelArea", -315.0f, kExpFill);
     auto& levelArea = level.root->addComponent<LevelArea>();
     levelArea.fill = level.fill;
     levelArea.text = level.text;
-    const Meter chapter = meter(canvas, "ChapterArea", 260.0f, kChapterFill);
+    const Meter chapter = meter(canvas, "ChapterArea", 115.0f, kChapterFill);
     auto& chapterArea = chapter.root->addComponent<ChapterArea>();
     chapterArea.chapterFill = chapter.fill;
     chapterArea.chaptertext = chapter.text;
