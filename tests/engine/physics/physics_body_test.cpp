@@ -29,6 +29,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 class PhysicsBodyTest : public physicstest::PhysicsTest {};
 
+Body& body(SceneObject& o) { return *o.getComponent<Body>(); }
+
 class SetsVelocity : public engine::Component {
 protected:
     void onFixedUpdate() override { object().getComponent<Body>()->setVelocity({10, 0, 0}); }
@@ -78,6 +80,22 @@ TEST_F(PhysicsBodyTest, BodyIsPushedOutOfAStillSolidWhichStaysWhileTriggersAreNo
     EXPECT_EQ(ghost.transform().position(), glm::vec3(-1, 0, 0));
 }
 
+TEST_F(PhysicsBodyTest, ABodyWalkingIntoAnotherIsHeldBackWhileOneStandingOrPassingBesideIsNot) {
+    SceneObject& front = fighter("Front", {0, 0, 0});
+    SceneObject& walker = fighter("Walker", {2, 0, 0});
+    SceneObject& passer = fighter("Passer", {0, 0, 3});
+    step();  // where each stands now is where their moves are measured from
+    walker.transform().setPosition({0.8f, 0, 0});  // steps into the front one's back
+    passer.transform().setPosition({0.9f, 0, 3});  // and a third one past the walker's side...
+    fighter("Beside", {0.9f, 0, 3.7f});            // ...brushing a fourth
+    step();
+    EXPECT_GT(body(walker).heldBack(), 0.05f);
+    EXPECT_EQ(body(front).heldBack(), 0.0f) << "pushed, but along no move of its own";
+    EXPECT_NEAR(body(passer).heldBack(), 0.0f, 1e-6f) << "pushed across its move, not against it";
+    step();  // nobody moved into anybody
+    EXPECT_EQ(body(walker).heldBack(), 0.0f);
+}
+
 struct RefusalCase {
     const char* name;
     std::function<void(SceneObject&)> act;
@@ -98,7 +116,6 @@ TEST_P(PhysicsRefusalTest, NumberThatIsNotFiniteIsRefusedWithOneLineNamingTheObj
     EXPECT_TRUE(GetParam().unchanged(o));
 }
 
-Body& body(SceneObject& o) { return *o.getComponent<Body>(); }
 CapsuleCollider& capsule(SceneObject& o) { return *o.getComponent<CapsuleCollider>(); }
 
 INSTANTIATE_TEST_SUITE_P(
