@@ -411,16 +411,26 @@ void Physics::pushApart() {
         }
         t.setPosition(to);
         b->settled_ = to;
-        b->pushed_ = true;
+        b->pushedBy_ = by;
         moved = true;
     }
     if (!moved) return;
     // Queries see the pushed colliders where the push left them; the grid is rebuilt for that
     // by the first query before the next step (which rebuilds it anyway).
-    for (Proxy& p : proxies_)
-        if (p.collider && !p.outside && p.body && p.body->pushed_) refresh(p);
+    // A push moves a body's object by a world translation, and with it every shape the body
+    // carries: the shapes move by the same, without being worked out again from their objects.
+    for (Proxy& p : proxies_) {
+        if (!p.collider || p.outside || !p.body) continue;
+        const glm::vec3 by = p.body->pushedBy_;
+        if (by == glm::vec3(0.0f)) continue;
+        p.shape.a += by;
+        p.shape.b += by;
+        p.reach.a += by;
+        p.reach.b += by;
+        p.bounds = boundsOf(p.reach);
+    }
     for (Body* b : bodies_)
-        if (b) b->pushed_ = false;
+        if (b) b->pushedBy_ = glm::vec3(0.0f);
     gridStale_ = true;
 }
 
