@@ -30,7 +30,6 @@ Animator::Animator(std::shared_ptr<const AnimGraph> graph) : graph_(std::move(gr
     for (const AnimGraph::Param& p : graph_->parameters()) params_.push_back(p.value);
     layers_.reserve(graph_->layers().size());
     for (const AnimGraph::Layer& l : graph_->layers()) layers_.push_back(LayerRun{.weight = l.weight});
-    evaluate();
 }
 
 bool Animator::isKind(int param, AnimParamKind kind) const {
@@ -141,7 +140,7 @@ void Animator::onUpdate() {
     // Frozen (speed 0 or a stopped clock): the rig keeps its pose and triggers stay pending.
     if (!(dt > 0.0f)) return;
     for (int i = 0; i < static_cast<int>(layers_.size()); ++i) advance(i, dt);
-    evaluate();
+    posed_ = false;
 }
 
 float Animator::stateLength(int layer, int state) const {
@@ -234,7 +233,12 @@ void Animator::sampleState(const AnimGraph::State& s, float time, Pose& out) con
     }
 }
 
-void Animator::evaluate() {
+const Pose& Animator::pose() const {
+    if (!posed_) evaluate();
+    return pose_;
+}
+
+void Animator::evaluate() const {
     Pose result;
     for (int i = 0; i < static_cast<int>(layers_.size()); ++i) {
         const AnimGraph::Layer& layer = graph_->layers()[i];
@@ -256,6 +260,7 @@ void Animator::evaluate() {
         blendPose(result, own, weight, layer.mask);
     }
     pose_ = result;
+    posed_ = true;
 }
 
 }  // namespace engine

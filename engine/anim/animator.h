@@ -71,7 +71,9 @@ public:
     float transitionProgress(int layer) const;
     float normalizedTime(int layer) const;
 
-    const Pose& pose() const { return pose_; }
+    // Worked out when first read after a frame moved it on, so a rig nobody draws (out of
+    // view) costs its animator only the clock.
+    const Pose& pose() const;
 
 protected:
     void onUpdate() override;
@@ -94,14 +96,15 @@ private:
     float stateLength(int layer, int state) const;
     void advance(int layer, float dt);
     void startFade(LayerRun& run, int to, float seconds);
-    void evaluate();
+    void evaluate() const;
     void sampleState(const AnimGraph::State& s, float time, Pose& out) const;
 
     std::shared_ptr<const AnimGraph> graph_;
     std::vector<float> params_;  // floats, and 0/1 for triggers
     std::vector<LayerRun> layers_;
     float speed_ = 1.0f;
-    Pose pose_;
+    mutable Pose pose_;
+    mutable bool posed_ = false;  // pose_ is that of the last frame
     mutable std::vector<std::string> reported_;  // problems already in the log
 };
 
