@@ -90,6 +90,8 @@ GameApp::GameApp(AppOptions options)
     const engine::log::Capture startUpLog;
     // The window opens once everything it could fail on first has been checked.
     renderWorld_ = std::make_unique<engine::RenderWorld>();
+    // Before the renderer: what the cameras see is settled before the frame is drawn.
+    engine_.addSystem(*renderWorld_);
     if (!options_.headless) openWindow();
     openAudio();
     physics_ = std::make_unique<engine::Physics>();

@@ -18,6 +18,10 @@
 //
 // Trigger notices (onTriggerEnter / onTriggerExit) come from the physics world; who receives
 // them and when is written down in engine/physics/physics.h.
+//
+// Visibility notices (onBecameVisible / onBecameInvisible) go to the components of an object
+// that carries a VisibilityNotifier, when the cameras start or stop seeing it; when and how is
+// written down in engine/render/visibility_notifier.h.
 
 #include <cstdint>
 #include <string>
@@ -63,6 +67,8 @@ protected:
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onTriggerExit(Collider& /*other*/) {}
+    virtual void onBecameVisible() {}
+    virtual void onBecameInvisible() {}
     // The object's layer changed, or the object was just marked destroyed (its destroy steps
     // follow at the end of the frame): for a component that keeps a copy of either.
     virtual void onLayerChanged() {}
@@ -73,6 +79,7 @@ private:
     friend class Engine;
     friend class Routines;
     friend class Physics;
+    friend class VisibilityNotifier;
 
     // The per-step lists (Engine::kSteps), by bit: set while the component may do something in
     // that step, cleared by the base version that does nothing.

@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/render/visibility_notifier.h"
 
 namespace engine {
 
@@ -35,13 +36,35 @@ RenderWorld::~RenderWorld() {
     shadows_.releaseAll();
     particles_.releaseAll();
     trails_.releaseAll();
+    notifiers_.releaseAll();
     currentWorld = nullptr;
+    if (Engine::exists()) Engine::get().removeSystem(*this);
 }
 
 RenderWorld* RenderWorld::current() { return currentWorld; }
 
 Camera* RenderWorld::mainCamera() const { return earliest(cameras_.items()); }
 DirectionalLight* RenderWorld::light() const { return earliest(lights_.items()); }
+
+void RenderWorld::render() { updateVisibility(); }
+
+void RenderWorld::updateVisibility() {
+    const std::vector<Camera*>& cameras = cameras_.items();
+    const std::vector<VisibilityNotifier*>& notifiers = notifiers_.items();
+    // From the back: a notifier that leaves during a notice takes the last one into its place,
+    // which was looked at already or joined since; one that joins goes to the end, behind the
+    // look. So nobody still to be looked at is ever moved behind it, and a second look at one
+    // that was finds what the first found.
+    for (std::size_t i = notifiers.size(); i-- > 0;) {
+        if (i >= notifiers.size()) continue;  // several left during the last notice
+        VisibilityNotifier& n = *notifiers[i];
+        const glm::vec3 centre = n.worldCentre();
+        const float radius = n.worldRadius();
+        bool seen = false;
+        for (std::size_t c = 0; c < cameras.size() && !seen; ++c) seen = cameras[c]->sees(centre, radius);
+        n.look(seen);
+    }
+}
 
 RenderWorld::Batch& RenderWorld::batchFor(const meshes::MeshPtr& mesh, Shader shader) {
     // Batches are few (meshes times shaders) and found only when a renderer is enabled.

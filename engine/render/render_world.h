@@ -4,12 +4,17 @@
 // light, blob shadows, particle systems and trails. It holds no GL state, so a headless run
 // keeps one too (cameras still project points for the UI), and the GL renderer draws from it.
 // One world exists at a time; components find it through RenderWorld::current().
+//
+// Registered with Engine::addSystem by whoever sets it up, before the renderer, its render
+// step tells the visibility notifiers what the cameras see (engine/render/visibility_notifier.h);
+// a world nobody registered still keeps its lists, but sends no visibility notices.
 
 #include <memory>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/render/material.h"
 #include "engine/render/meshes.h"
 #include "engine/render/render_component.h"
@@ -22,8 +27,9 @@ class DirectionalLight;
 class MeshRenderer;
 class ParticleSystem;
 class TrailRenderer;
+class VisibilityNotifier;
 
-class RenderWorld {
+class RenderWorld final : public System {
 public:
     // Everything drawn with one mesh and one shader: a single instanced draw.
     struct Batch {
@@ -35,7 +41,7 @@ public:
     RenderWorld();
     RenderWorld(const RenderWorld&) = delete;
     RenderWorld& operator=(const RenderWorld&) = delete;
-    ~RenderWorld();
+    ~RenderWorld() override;
 
     static RenderWorld* current();
 
@@ -51,6 +57,15 @@ public:
     const std::vector<BlobShadow*>& shadows() const { return shadows_.items(); }
     const std::vector<ParticleSystem*>& particleSystems() const { return particles_.items(); }
     const std::vector<TrailRenderer*>& trails() const { return trails_.items(); }
+    const std::vector<VisibilityNotifier*>& visibilityNotifiers() const { return notifiers_.items(); }
+
+    // The engine's render step: the visibility notifiers' look (updateVisibility).
+    void render() override;
+    // Asks every enabled camera about every visibility notifier and sends the notices of what
+    // changed. A notice may enable, disable or destroy notifiers and cameras: every notifier
+    // that was in the world when the look began and is still in it is looked at, none is
+    // skipped, and one that joined meanwhile may wait for the next look.
+    void updateVisibility();
 
 private:
     friend class BlobShadow;
@@ -59,6 +74,7 @@ private:
     friend class MeshRenderer;
     friend class ParticleSystem;
     friend class TrailRenderer;
+    friend class VisibilityNotifier;
 
     Batch& batchFor(const meshes::MeshPtr& mesh, Shader shader);
 
@@ -69,6 +85,7 @@ private:
     Roster<BlobShadow> shadows_;
     Roster<ParticleSystem> particles_;
     Roster<TrailRenderer> trails_;
+    Roster<VisibilityNotifier> notifiers_;
 };
 
 }  // namespace engine
