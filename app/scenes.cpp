@@ -11,6 +11,7 @@
 #include "app/fighter_templates.h"
 #include "app/hud.h"
 #include "app/joystick_walker.h"
+#include "app/pickup_templates.h"
 #include "app/projectile_templates.h"
 #include "engine/anim/anim_graph.h"
 #include "engine/anim/animator.h"
@@ -39,7 +40,9 @@
 #include "game/core/in_game_analytics.h"
 #include "game/core/music_manager.h"
 #include "game/progression/chapter_manager.h"
+#include "game/progression/collectable_manager.h"
 #include "game/progression/float_value.h"
+#include "game/progression/player_level_manager.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/squad/squad_card.h"
 #include "game/squad/squad_container.h"
@@ -249,6 +252,17 @@ void buildMusicAndReports(engine::Scene& scene, const engine::ClipLibrary& clips
     music.addComponent<MusicManager>().bgMusic = clips.get("music");
 }
 
+// The pickups and what they lead to: the spawner of experience gems and recruit pickups, the
+// experience and level manager, and the squad's pickup volume on the squad built before.
+void buildPickups(engine::Scene& scene) {
+    auto& pickups = scene.create("CollectableManager").addComponent<CollectableManager>();
+    pickups.expCollectable = engine::Templates::find(PickupTemplates::ExpCollectable);
+    pickups.squadProvider = engine::Templates::find(PickupTemplates::SquadProvider);
+    pickups.squadProviderTime = &FloatValue::Named("squadProviderTime");
+    scene.create("PlayerLevelManager").addComponent<PlayerLevelManager>().expPerEnemy = &FloatValue::Named("expPerEnemy");
+    if (SceneObject* squad = scene.find("SquadContainer")) PickupTemplates::addPickupVolume(*squad);
+}
+
 void buildGame(engine::Scene& scene, const engine::ClipLibrary& clips) {
     scene.create("EventManager").addComponent<EventManager>();
     scene.create("GameManager").addComponent<GameManager>();
@@ -263,6 +277,7 @@ void buildGame(engine::Scene& scene, const engine::ClipLibrary& clips) {
     manager.enemySpawnInterval = &FloatValue::Named("enemySpawnInterval");
     manager.waveIncreaseSpeed = &FloatValue::Named("waveIncreaseSpeed");
     chapter.addComponent<ChapterGround>().ground = &ground;
+    buildPickups(scene);  // after the chapter, whose kill count hears each death first
     buildFeedbackPanels(scene);
     buildJoystickCanvas(scene);
     buildMusicAndReports(scene, clips);
@@ -356,6 +371,7 @@ void registerScenes(engine::SceneManager& scenes, const engine::ClipLibrary& cli
     ProjectileTemplates::registerAll(clips);
     FighterTemplates::registerAll(clips);
     Hud::registerTemplates(clips);
+    PickupTemplates::registerAll(clips);
     scenes.add(static_cast<int>(SceneIndex::Intro), "Intro", buildIntro);
     scenes.add(static_cast<int>(SceneIndex::Transition), "Transition", buildTransition);
     scenes.add(static_cast<int>(SceneIndex::Game), "Game", [&clips](engine::Scene& scene) { buildGame(scene, clips); });

@@ -15,6 +15,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/progression/chapter_manager.h"
+#include "game/progression/player_level_manager.h"
 #include "game/squad/squad.h"
 #include "game/squad/squad_card.h"
 #include "game/squad/squad_container.h"
@@ -123,7 +124,8 @@ void Trace::writeSnapshot() {
                         {"isPaused", GameManager::isPaused()},
                         {"isFinished", GameManager::isFinished()},
                         {"level", levelState()},
-                        {"squad", squadState()}};
+                        {"squad", squadState()},
+                        {"player", playerState()}};
     write(std::move(line));
 }
 
@@ -133,6 +135,12 @@ json Trace::levelState() {
     return {{"chapterIndex", chapter->ChapterIndex},       {"kills", ChapterManager::KillCount},
             {"killTarget", ChapterManager::EnemeyCount},   {"enemiesAlive", chapter->EnemiesAlive()},
             {"bossAlive", chapter->BossAlive()},           {"chapterPower", chapter->chapterPower}};
+}
+
+json Trace::playerState() {
+    const PlayerLevelManager* manager = PlayerLevelManager::instance.get();
+    if (!manager) return nullptr;
+    return {{"level", PlayerLevelManager::PlayerLevel}, {"expRatio", manager->ExpRatio()}};
 }
 
 json Trace::squadState() {

@@ -45,9 +45,10 @@ private:
     void write(nlohmann::ordered_json line);
     nlohmann::ordered_json stamp() const;
     void writeSnapshot();
-    // The snapshot's level and squad: null and [] outside a level.
+    // The snapshot's level, squad and player: null, [] and null outside a level.
     static nlohmann::ordered_json levelState();
     static nlohmann::ordered_json squadState();
+    static nlohmann::ordered_json playerState();
 
     engine::Engine& engine_;
     engine::Publisher& publisher_;

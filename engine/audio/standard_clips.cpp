@@ -90,6 +90,12 @@ std::vector<ClipRecipe> standardClipRecipes() {
     recipes.push_back({"button", 0.06f, 22050, 6,
                        {tone(Wave::Sine, 0.0f, 0.05f, 1200.0f, 900.0f, 0.7f, 2.0f, 0.001f),
                         tone(Wave::Triangle, 0.0f, 0.03f, 2400.0f, 2400.0f, 0.15f, 3.0f, 0.001f)}});
+    // A recruit pickup appearing: a bright rising call over a soft shimmer, unlike the gem's
+    // short blip, so a player who does not look there still hears that one is near.
+    recipes.push_back({"recruit", 0.6f, 22050, 9,
+                       {tone(Wave::Square, 0.00f, 0.16f, note(67), note(67), 0.25f, 1.2f, 0.01f),
+                        tone(Wave::Square, 0.14f, 0.42f, note(74), note(79), 0.25f, 1.5f, 0.01f),
+                        tone(Wave::Triangle, 0.00f, 0.56f, note(91), note(98), 0.12f, 2.0f, 0.02f)}});
     recipes.push_back(music());
     return recipes;
 }

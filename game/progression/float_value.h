@@ -4,6 +4,8 @@
 // the "Values" resource folder, one number a file, named after what it tunes. A component finds
 // its number with FloatValue::Named (game/toolkit/named_assets.h).
 
+#include <string>
+
 #include "engine/assets/data_asset.h"
 #include "game/toolkit/named_assets.h"
 
@@ -17,6 +19,10 @@ public:
     static constexpr const char* kWhat = "value";
 
     float Value() const { return value; }
+
+    // Stops the load with the one message a broken file gives, naming this value's file and its
+    // field: for a component that cannot run on the number it was given.
+    [[noreturn]] void Refuse(const std::string& problem) const;
 
     void read(const engine::AssetReader& reader);
 

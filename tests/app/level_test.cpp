@@ -1,10 +1,12 @@
 // A whole level as the program plays it, seeded and headless: waves come on the ring around the
-// squad, the squad kills, the kill target brings the boss, and the level is won (the next
-// chapter stored on disk) or lost (nothing stored), as the trace tells it.
+// squad, the squad kills, the kills drop experience that levels the player up, the kill target
+// brings the boss, and the level is won (the next chapter stored on disk) or lost (nothing
+// stored), as the trace tells it.
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,8 +21,10 @@
 #include "game/combat/enemy_card.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
+#include "game/progression/upgrade_info.h"
 #include "game/progression/chapter_data.h"
 #include "game/progression/float_value.h"
+#include "game/progression/player_level_manager.h"
 #include "game/squad/squad_card.h"
 #include "tests/support/temp_dir.h"
 
@@ -149,6 +153,90 @@ TEST_F(LevelTest, TheKillTargetBringsTheBossAndKillingItStoresTheNextChapter) {
     ASSERT_FALSE(pauses.empty());
     EXPECT_EQ(pauses.back()["args"], json::array({true}));
     EXPECT_NEAR(pauses.back()["t"].get<double>() - kills.back()["t"].get<double>(), 1.0, 0.02);
+}
+
+// Stands in for the upgrade panel, which is not built yet: every level-up opens the choice,
+// pausing the game and asking the squad for its offers inside the level-up's raise, as the
+// panel will; the test clicks the first offer a second later, which closes the choice.
+struct StandInPanel {
+    std::vector<UpgradeInfo> offers;
+    std::function<void(int)> onPlayerLevelUp = [](int) {
+        EventManager::Fire_onPause(true);
+        EventManager::Fire_onUpgradeRequest();
+    };
+    std::function<void(const std::vector<UpgradeInfo>&)> onUpgradeInfosReady = [this](const std::vector<UpgradeInfo>& o) {
+        offers = o;
+    };
+    void listen() {
+        EventManager::onPlayerLevelUp.add(engine::Delegate<int>::of(&onPlayerLevelUp));
+        EventManager::onUpgradeInfosReady.add(engine::Delegate<const std::vector<UpgradeInfo>&>::of(&onUpgradeInfosReady));
+    }
+    void clickFirstOffer() {
+        EventManager::Fire_onUpgradeSelected(offers.at(0));
+        EventManager::Fire_onPause(false);
+        offers.clear();
+    }
+};
+
+TEST_F(LevelTest, KillsDropExperienceThatLevelsThePlayerUpAndEachLevelUpOpensAChoiceOfItsOwn) {
+    // A rifleman who outlasts the waves, so the kills go on.
+    assets({{"SquadCards/Rifleman.json", {{"stats", {{"MaxHP", 5000}}}}}});
+    options.headless = true;
+    options.dataDir = (dir.path() / "data").string();
+    options.traceFile = (dir.path() / "trace.ndjson").string();
+    options.printSceneLoads = false;
+    options.seed = 7;
+    options.seconds = 120.0;  // in case the level never gets there
+    StandInPanel panel;
+    {
+        GameApp app(options);
+        bool listening = false;
+        long openFor = 0;
+        int clicks = 0;
+        long after = 60;  // frames played on after the second choice closed
+        while (app.frame() && after > 0) {
+            if (!listening && app.engine().scenes().active().name() == "Game") {
+                panel.listen();
+                listening = true;
+            }
+            if (!panel.offers.empty() && ++openFor == 60) {
+                panel.clickFirstOffer();
+                openFor = 0;
+                ++clicks;
+            }
+            if (clicks == 2) --after;
+        }
+    }
+    const std::vector<json> lines = trace();
+    std::vector<std::string> flow;  // the level-ups and choices, in order
+    std::vector<float> ratiosInLevel1;
+    bool paused = false;
+    bool creditedInAPause = false;
+    for (const json& l : lines) {
+        const std::string ev = l.value("ev", "");
+        if (ev == "onPause") paused = l["args"][0].get<bool>();
+        if (ev == "onExpRatio" && paused && l["args"][0].get<float>() > 0.0f) creditedInAPause = true;
+        if (ev == "onExpRatio" && !flow.empty() && flow.size() < 6) ratiosInLevel1.push_back(l["args"][0].get<float>());
+        if (ev == "onUpgradeSelected") flow.push_back(ev);
+        else if (ev == "onPlayerLevelUp" || ev == "onUpgradeRequest" || ev == "onPause") flow.push_back(ev + l["args"].dump());
+    }
+    // Level 1, announced half a second in, opens the first choice; six pickups later level 2
+    // opens the next.
+    EXPECT_THAT(flow, testing::ElementsAre("onPlayerLevelUp[1]", "onPause[true]", "onUpgradeRequest[]", "onUpgradeSelected",
+                                           "onPause[false]", "onPlayerLevelUp[2]", "onPause[true]", "onUpgradeRequest[]",
+                                           "onUpgradeSelected", "onPause[false]"));
+    // Five credits fill most of level 1, one at a time; the sixth is the level-up.
+    ASSERT_EQ(ratiosInLevel1.size(), 5u) << testing::PrintToString(ratiosInLevel1);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(ratiosInLevel1[i], static_cast<float>(i + 1) / 5.4365635f, 1e-5f);
+    EXPECT_FALSE(creditedInAPause) << "experience that arrives during a choice waits for it to close";
+    EXPECT_GE(raised(lines, "onEnemyDie").size(), raised(lines, "onCollectablePick").size()) << "a pickup per kill at most";
+    EXPECT_EQ(raised(lines, "onUpgradeInfosReady").at(0)["args"][0].size(), 3u) << "three offers a choice";
+    // The snapshots follow the player's level.
+    int highest = 0;
+    for (const json& l : lines)
+        if (l.contains("snapshot") && !l["snapshot"]["player"].is_null())
+            highest = std::max(highest, l["snapshot"]["player"]["level"].get<int>());
+    EXPECT_EQ(highest, 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/trace.h"
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -129,11 +130,16 @@ TEST_F(TraceTest, EveryLineIsAStampedObjectOfOneKind) {
     EXPECT_EQ(scenes[2]["lt"], 0.0);
     EXPECT_EQ(scenes[2]["index"], static_cast<int>(SceneIndex::Game));
 
-    // The level's own raise (its first member), then the test's two.
+    // The level's own raises (its first member, the experience meter's first report and, half a
+    // second in, level 1's announcement) among the test's two.
     std::vector<json> events = withKey(lines, "ev");
-    ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0]["ev"], "onHeroSpawned");
-    events.erase(events.begin());
+    std::vector<std::string> names;
+    for (const json& e : events) names.push_back(e["ev"]);
+    ASSERT_THAT(names, ElementsAre("onHeroSpawned", "onExpRatio", "onPause", "onPlayerLevelUp", "onPause"));
+    EXPECT_EQ(events[3]["args"], json::array({1}));
+    EXPECT_NEAR(events[3]["lt"].get<double>(), 0.5, 2 * GameApp::kHeadlessFrame);
+    events.erase(events.begin(), events.begin() + 2);
+    events.erase(events.begin() + 1);
     EXPECT_EQ(events[0]["ev"], "onPause");
     EXPECT_EQ(events[0]["args"], json::array({true}));
     EXPECT_EQ(events[0]["f"], pauseFrame);
@@ -152,6 +158,9 @@ TEST_F(TraceTest, EveryLineIsAStampedObjectOfOneKind) {
         EXPECT_NEAR(snapshots[i]["t"].get<double>(), i + 1.0, GameApp::kHeadlessFrame);
         EXPECT_EQ(snapshots[i]["snapshot"]["isPaused"], true);
         EXPECT_EQ(snapshots[i]["snapshot"]["isFinished"], false);
+        // The last field: the player's level and experience, none of it gathered yet.
+        EXPECT_EQ(std::prev(snapshots[i]["snapshot"].end()).key(), "player");
+        EXPECT_EQ(snapshots[i]["snapshot"]["player"], json({{"level", 1}, {"expRatio", 0.0}}));
     }
 }
 

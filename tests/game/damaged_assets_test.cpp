@@ -22,7 +22,9 @@
 #include "engine/audio/clip_library.h"
 #include "game/combat/enemy_card.h"
 #include "game/progression/chapter_data.h"
+#include "game/progression/collectable_manager.h"
 #include "game/progression/float_value.h"
+#include "game/progression/player_level_manager.h"
 #include "game/progression/upgrade.h"
 #include "game/squad/squad_card.h"
 #include "tests/support/resource_root.h"
@@ -43,7 +45,14 @@ const Loader kLoaders[] = {
     {"Upgrades", [](const std::string&) { Upgrade::ForgetCatalogue(); Upgrade::GetAll(); }},
     {"SquadCards", [](const std::string&) { SquadCard::ForgetCatalogue(); SquadCard::GetAll(); }},
     {"EnemyCards", [](const std::string& file) { EnemyCard::ForgetCatalogue(); EnemyCard::Named(fs::path(file).stem().string()); }},
-    {"Values", [](const std::string& file) { FloatValue::ForgetCatalogue(); FloatValue::Named(fs::path(file).stem().string()); }},
+    {"Values", [](const std::string& file) {
+         FloatValue::ForgetCatalogue();
+         const std::string name = fs::path(file).stem().string();
+         const FloatValue& value = FloatValue::Named(name);
+         // And as the component that reads it checks it at its creation.
+         if (name == "expPerEnemy") PlayerLevelManager::CheckTuning(value);
+         if (name == "squadProviderTime") CollectableManager::CheckTuning(value);
+     }},
     {"ChapterDatas", [](const std::string&) { EnemyCard::ForgetCatalogue(); ChapterData::ForgetCatalogue(); ChapterData::GetAll(); },
      "EnemyCards"},
 };

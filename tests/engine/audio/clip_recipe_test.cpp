@@ -50,7 +50,7 @@ TEST(AudioClipRecipeTest, EveryStandardSoundIsAudibleAndTheSameEachTime) {
         EXPECT_FLOAT_EQ(peakOf(a.samples()), engine::kPeak);
         EXPECT_GT(rmsOf(a.samples()), 0.02f) << "more than one loud click";
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"shot", "pellet", "explosion", "hit", "pickup", "levelUp", "button", "music"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"shot", "pellet", "explosion", "hit", "pickup", "levelUp", "button", "recruit", "music"}));
 }
 
 TEST(AudioClipRecipeTest, NoiseFollowsTheRecipeSeed) {
