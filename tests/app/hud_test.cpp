@@ -89,8 +89,10 @@ TEST_F(HudGame, ALevelUpOffersTheSquadsOwnUpgradesAndATapAppliesOneAndResumesPla
     std::function<void(UpgradeInfo)> picked = [&](UpgradeInfo u) { picks.push_back(u); };
     EventManager::onUpgradeSelected.add(engine::Delegate<UpgradeInfo>::of(&picked));
 
-    EventManager::Fire_onPlayerLevelUp(1);
+    // The level's own announcement of level 1, half a second in, opens the first choice.
     UpgradePanel& panel = upgradePanel(app);
+    for (int i = 0; i < 60 && panel.choice() != UpgradePanel::Choice::Upgrades; ++i) ASSERT_TRUE(app.frame());
+    ASSERT_EQ(panel.choice(), UpgradePanel::Choice::Upgrades);
     EXPECT_TRUE(GameManager::isPaused());
     EXPECT_TRUE(panel.object().activeInHierarchy());
     EXPECT_EQ(playing(app), std::vector<std::string>{"levelUp"}) << "the fanfare as it opens";
@@ -245,7 +247,8 @@ TEST_P(HudScreenshot, TheUpgradePanelShowsItsTitleAndThreeCardsWithIconsAndTextO
     std::vector<Card> cards;
     Box title;
     const auto png = shoot(
-        "upgrades.png", [](GameApp&) { EventManager::Fire_onPlayerLevelUp(1); }, 1.3,
+        // Opened by the level's own announcement of level 1, half a second in.
+        "upgrades.png", [](GameApp&) {}, 1.8,
         [&](GameApp& app) {
             UpgradePanel& p = upgradePanel(app);
             title = box(p.levelUpTextT->object());

@@ -23,6 +23,7 @@
 #include "game/core/music_manager.h"
 #include "game/core/scene_changer.h"
 #include "game/core/scene_index.h"
+#include "tests/app/choice_taker.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -42,13 +43,19 @@ protected:
         options.seed = 7;
     }
 
+    // One frame, after which the player answers the upgrade panel if it is waiting for a choice.
+    bool frame(GameApp& app) {
+        const bool running = app.frame();
+        player.afterFrame(app);
+        return running;
+    }
     // Runs until the game scene has loaded `times` times since the app started. The pause flag
     // outlives levels (an earlier test's lost level left it set); the level's first upgrade
     // choice clears it, as this does in its place.
     void runUntilLevel(GameApp& app, int times) {
         for (int i = 0; i < 600 && gameLoads < times; ++i) {
             const bool wasInGame = app.engine().scenes().active().name() == "Game";
-            ASSERT_TRUE(app.frame());
+            ASSERT_TRUE(frame(app));
             if (!wasInGame && app.engine().scenes().active().name() == "Game") {
                 ++gameLoads;
                 EventManager::Fire_onPause(false);
@@ -56,9 +63,9 @@ protected:
         }
         ASSERT_EQ(gameLoads, times);
     }
-    static void runFor(GameApp& app, double seconds) {
+    void runFor(GameApp& app, double seconds) {
         const double until = app.engine().time().time() + seconds;
-        while (app.engine().time().time() < until) ASSERT_TRUE(app.frame());
+        while (app.engine().time().time() < until) ASSERT_TRUE(frame(app));
     }
 
     std::vector<json> trace() const {
@@ -115,6 +122,7 @@ protected:
     testsupport::TempDir dir{"ringsquad-reports"};
     AppOptions options;
     int gameLoads = 0;
+    apptest::ChoiceTaker player;
 };
 
 const json kStart1 = {{"report", "level_start"}, {"level", 1}};
@@ -128,7 +136,7 @@ TEST_F(LevelReportsTest, AFreshStartReportsLevelOneAndASquadThatFallsEndsItLost)
         runUntilLevel(app, 1);
         EXPECT_THAT(kept(app.publisher()), testing::ElementsAre("level_start 1")) << "on the level's first frame";
         // Nobody steers: the wave overruns the squad where it stands.
-        for (int i = 0; i < 300 * 60 && !GameManager::isFinished(); ++i) ASSERT_TRUE(app.frame());
+        for (int i = 0; i < 300 * 60 && !GameManager::isFinished(); ++i) ASSERT_TRUE(frame(app));
         ASSERT_TRUE(GameManager::isFinished());
         runFor(app, 2.0);
         EXPECT_THAT(kept(app.publisher()), testing::ElementsAre("level_start 1", "level_end false 0"));

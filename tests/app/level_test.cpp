@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -21,11 +20,10 @@
 #include "game/combat/enemy_card.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
-#include "game/progression/upgrade_info.h"
 #include "game/progression/chapter_data.h"
 #include "game/progression/float_value.h"
-#include "game/progression/player_level_manager.h"
 #include "game/squad/squad_card.h"
+#include "tests/app/choice_taker.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -59,8 +57,10 @@ protected:
     }
 
     // Plays until the level ends (or `seconds` of game time), then a second and a half more; with
-    // `holdRight`, a finger holds the joystick to the right from the level's start.
-    void play(double seconds, bool holdRight = false) {
+    // `holdRight`, a finger holds the joystick to the right from the level's start. A player
+    // takes the first card of every upgrade choice; with `choices`, the run ends a second after
+    // that many were taken.
+    void play(double seconds, bool holdRight = false, int choices = -1) {
         options.headless = true;
         options.dataDir = (dir.path() / "data").string();
         options.traceFile = (dir.path() / "trace.ndjson").string();
@@ -68,11 +68,14 @@ protected:
         options.seed = 7;
         options.seconds = seconds;
         GameApp app(options);
+        apptest::ChoiceTaker player;
         int after = -1;
         bool resumed = false;
         for (long f = 0; f < static_cast<long>(seconds * 60.0) && after != 0 && app.frame(); ++f) {
-            // The pause flag outlives levels (an earlier test's lost level left it set); the
-            // level's first upgrade choice clears it, as this does in its place.
+            player.afterFrame(app);
+            // The pause flag outlives levels (an earlier test's lost level left it set) until the
+            // level's first upgrade choice is taken; cleared here at once, so the level's first
+            // frames run.
             if (!resumed && app.engine().scenes().active().name() == "Game") {
                 EventManager::Fire_onPause(false);
                 resumed = true;
@@ -83,6 +86,7 @@ protected:
             }
             if (after > 0) --after;
             else if (after < 0 && resumed && GameManager::isFinished()) after = 90;
+            else if (after < 0 && player.taken() == choices) after = 60;
         }
     }
     std::vector<json> trace() const {
@@ -155,58 +159,10 @@ TEST_F(LevelTest, TheKillTargetBringsTheBossAndKillingItStoresTheNextChapter) {
     EXPECT_NEAR(pauses.back()["t"].get<double>() - kills.back()["t"].get<double>(), 1.0, 0.02);
 }
 
-// Stands in for the upgrade panel, which is not built yet: every level-up opens the choice,
-// pausing the game and asking the squad for its offers inside the level-up's raise, as the
-// panel will; the test clicks the first offer a second later, which closes the choice.
-struct StandInPanel {
-    std::vector<UpgradeInfo> offers;
-    std::function<void(int)> onPlayerLevelUp = [](int) {
-        EventManager::Fire_onPause(true);
-        EventManager::Fire_onUpgradeRequest();
-    };
-    std::function<void(const std::vector<UpgradeInfo>&)> onUpgradeInfosReady = [this](const std::vector<UpgradeInfo>& o) {
-        offers = o;
-    };
-    void listen() {
-        EventManager::onPlayerLevelUp.add(engine::Delegate<int>::of(&onPlayerLevelUp));
-        EventManager::onUpgradeInfosReady.add(engine::Delegate<const std::vector<UpgradeInfo>&>::of(&onUpgradeInfosReady));
-    }
-    void clickFirstOffer() {
-        EventManager::Fire_onUpgradeSelected(offers.at(0));
-        EventManager::Fire_onPause(false);
-        offers.clear();
-    }
-};
-
 TEST_F(LevelTest, KillsDropExperienceThatLevelsThePlayerUpAndEachLevelUpOpensAChoiceOfItsOwn) {
     // A rifleman who outlasts the waves, so the kills go on.
     assets({{"SquadCards/Rifleman.json", {{"stats", {{"MaxHP", 5000}}}}}});
-    options.headless = true;
-    options.dataDir = (dir.path() / "data").string();
-    options.traceFile = (dir.path() / "trace.ndjson").string();
-    options.printSceneLoads = false;
-    options.seed = 7;
-    options.seconds = 120.0;  // in case the level never gets there
-    StandInPanel panel;
-    {
-        GameApp app(options);
-        bool listening = false;
-        long openFor = 0;
-        int clicks = 0;
-        long after = 60;  // frames played on after the second choice closed
-        while (app.frame() && after > 0) {
-            if (!listening && app.engine().scenes().active().name() == "Game") {
-                panel.listen();
-                listening = true;
-            }
-            if (!panel.offers.empty() && ++openFor == 60) {
-                panel.clickFirstOffer();
-                openFor = 0;
-                ++clicks;
-            }
-            if (clicks == 2) --after;
-        }
-    }
+    play(120.0, false, 2);
     const std::vector<json> lines = trace();
     std::vector<std::string> flow;  // the level-ups and choices, in order
     std::vector<float> ratiosInLevel1;
@@ -217,6 +173,7 @@ TEST_F(LevelTest, KillsDropExperienceThatLevelsThePlayerUpAndEachLevelUpOpensACh
         if (ev == "onPause") paused = l["args"][0].get<bool>();
         if (ev == "onExpRatio" && paused && l["args"][0].get<float>() > 0.0f) creditedInAPause = true;
         if (ev == "onExpRatio" && !flow.empty() && flow.size() < 6) ratiosInLevel1.push_back(l["args"][0].get<float>());
+        if (flow.empty() && ev != "onPlayerLevelUp") continue;  // the test's own unpausing at the start
         if (ev == "onUpgradeSelected") flow.push_back(ev);
         else if (ev == "onPlayerLevelUp" || ev == "onUpgradeRequest" || ev == "onPause") flow.push_back(ev + l["args"].dump());
     }

@@ -94,9 +94,12 @@ TEST_F(PauseScene, TheButtonPausesTheMenuResumesAndRestartReloadsTheLevelOnceKee
     app.engine().scenes().loaded.add(engine::Delegate<const engine::Scene&>::of(&countLoads));
     tap(app, "Restart");
     tap(app, "Restart");
+    // The new level runs, until its first upgrade choice opens half a second in.
+    for (int i = 0; i < 60 && gameLoads == 0; ++i) ASSERT_TRUE(app.frame());
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(app.frame());
+    EXPECT_FALSE(GameManager::isPaused()) << "the new level runs";
     for (int i = 0; i < 60; ++i) ASSERT_TRUE(app.frame());
     EXPECT_EQ(gameLoads, 1) << "one reload, not two";
-    EXPECT_FALSE(GameManager::isPaused()) << "the new level runs";
     EXPECT_FALSE(menu(app)->isOpen());
     EXPECT_EQ(menu(app)->volumeText->text(), "Sound: 80%");
     EXPECT_EQ(menu(app)->screenShakeText->text(), "Screen shake: Off");

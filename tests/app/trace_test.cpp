@@ -131,15 +131,15 @@ TEST_F(TraceTest, EveryLineIsAStampedObjectOfOneKind) {
     EXPECT_EQ(scenes[2]["index"], static_cast<int>(SceneIndex::Game));
 
     // The level's own raises (its first member, the experience meter's first report and, half a
-    // second in, level 1's announcement) among the test's two.
+    // second in, level 1's announcement, which opens the first upgrade choice) among the test's two.
     std::vector<json> events = withKey(lines, "ev");
     std::vector<std::string> names;
     for (const json& e : events) names.push_back(e["ev"]);
-    ASSERT_THAT(names, ElementsAre("onHeroSpawned", "onExpRatio", "onPause", "onPlayerLevelUp", "onPause"));
+    ASSERT_THAT(names, ElementsAre("onHeroSpawned", "onExpRatio", "onPause", "onPlayerLevelUp", "onPause", "onUpgradeRequest",
+                                   "onUpgradeInfosReady", "onPause"));
     EXPECT_EQ(events[3]["args"], json::array({1}));
     EXPECT_NEAR(events[3]["lt"].get<double>(), 0.5, 2 * GameApp::kHeadlessFrame);
-    events.erase(events.begin(), events.begin() + 2);
-    events.erase(events.begin() + 1);
+    events = {events[2], events[7]};
     EXPECT_EQ(events[0]["ev"], "onPause");
     EXPECT_EQ(events[0]["args"], json::array({true}));
     EXPECT_EQ(events[0]["f"], pauseFrame);
