@@ -48,6 +48,6 @@ const Template* Templates::find(const std::string& name) {
     return it == all().end() ? nullptr : &it->second;
 }
 
-void Templates::clear() { all().clear(); }
+void Templates::remove(const std::string& name) { all().erase(name); }
 
 }  // namespace engine

@@ -50,7 +50,9 @@ public:
     static const Template& add(std::string name, Template::Build build);
     // nullptr when no template has that name.
     static const Template* find(const std::string& name);
-    static void clear();
+    // Forgets the template of that name. Cards hold their templates by address, so only a
+    // template nothing refers to any more may go (a test's own, whose recipe captured it).
+    static void remove(const std::string& name);
 
 private:
     static std::map<std::string, Template>& all();

@@ -35,7 +35,8 @@ protected:
     });
 
     void TearDown() override {
-        Templates::clear();
+        // The recipes captured this fixture; the game's own templates stay for the tests after.
+        for (const char* name : {"Turret", "Beacon"}) Templates::remove(name);
         JournalTest::TearDown();
     }
 };
