@@ -54,6 +54,8 @@ void NavAgent::move(const glm::vec3& delta) {
         return;
     }
     const glm::vec3 seen = transform().position();
+    // Standing where it was put: nothing to slide, and its object is left as it is.
+    if (delta == glm::vec3(0.0f) && seen == written_ && meshId_ == mesh->id()) return;
     glm::vec3 from = point_.position;
     if (meshId_ != mesh->id() || glm::distance(seen, written_) > kNudge) {
         if (!placeAt(*mesh, seen)) return;

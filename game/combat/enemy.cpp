@@ -26,6 +26,7 @@ namespace {
 constexpr float kScalePerLevel = 0.2f;
 constexpr float kStrikeWindUp = 0.3f;  // seconds from the swing to the blow
 constexpr float kTurnRate = 10.0f;     // share of the turn made per second
+constexpr float kFacing = 1.0f - 1e-7f;  // a turn this close to done is done
 constexpr float kHitFlash = 0.1f;      // seconds a hurt enemy shows white
 
 void collectRenderers(const engine::SceneObject& o, std::vector<engine::MeshRenderer*>& out) {
@@ -111,8 +112,18 @@ void Enemy::onFixedUpdate() {
         if (engine::NavAgent* agent = mAgent()) agent->move(step);
         else transform().setPosition(transform().position() + step);
     }
-    if (glm::dot(look, look) > 0.0f)
-        transform().setRotation(glm::slerp(transform().rotation(), engine::lookRotation(look), std::min(1.0f, kTurnRate * dt)));
+    if (glm::dot(look, look) > 0.0f) {
+        if (look != facedLook_) {
+            facedLook_ = look;
+            facing_ = engine::lookRotation(look);
+        }
+        // Once it faces its target it is left alone, so a standing crowd's rigs stay as cached.
+        const glm::quat now = transform().rotation();
+        if (now != facing_) {
+            const glm::quat turned = glm::slerp(now, facing_, std::min(1.0f, kTurnRate * dt));
+            transform().setRotation(std::abs(glm::dot(turned, facing_)) > kFacing ? facing_ : turned);
+        }
+    }
 }
 
 void Enemy::Attack() {

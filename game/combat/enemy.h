@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -60,6 +61,8 @@ protected:
 private:
     AgentStats stats_;  // the working copy of the card's stats that Prepare is given
     engine::Body* body_ = nullptr;  // its own, found at creation
+    glm::vec3 facedLook_{0.0f};     // the `look` that facing_ was worked out for
+    glm::quat facing_{1.0f, 0.0f, 0.0f, 0.0f};
     // Every renderer of the enemy's own tree, found at activation, so a hit flashes them all
     // without a search.
     std::vector<engine::MeshRenderer*> parts_;
