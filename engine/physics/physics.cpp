@@ -219,26 +219,26 @@ void Physics::integrate(float dt) {
         b->stepMove_ = glm::vec3(0.0f);
         Transform& t = b->transform();
         const glm::vec3 from = t.position();
-        const glm::vec3 placed = from - b->settled_;
-        const float placedLength = glm::length(placed);
-        b->heading_ = placedLength > kSamePoint ? placed / placedLength : glm::vec3(0.0f);
-        if (b->velocity_ == glm::vec3(0.0f) || b->object().isDestroyed()) continue;
-        const glm::vec3 move = b->velocity_ * dt;
-        const glm::vec3 to = from + move;
-        if (!finite(to)) {
-            if (!b->badMoveLogged_)
+        glm::vec3 at = from;
+        if (b->velocity_ != glm::vec3(0.0f) && !b->object().isDestroyed()) {
+            const glm::vec3 move = b->velocity_ * dt;
+            const glm::vec3 to = from + move;
+            if (finite(to)) {
+                b->badMoveLogged_ = false;
+                t.setPosition(to);
+                b->stepMove_ = move;
+                at = to;
+            } else if (!b->badMoveLogged_) {
                 log::warn("Physics: body of '{}' cannot move from ({}, {}, {}) by ({}, {}, {}): the result is not a "
                           "finite number; it stays",
                           b->object().name(), from.x, from.y, from.z, move.x, move.y, move.z);
-            b->badMoveLogged_ = true;
-            continue;
+                b->badMoveLogged_ = true;
+            }
         }
-        b->badMoveLogged_ = false;
-        t.setPosition(to);
-        b->stepMove_ = move;
-        const glm::vec3 went = to - b->settled_;
-        const float wentLength = glm::length(went);
-        b->heading_ = wentLength > kSamePoint ? went / wentLength : glm::vec3(0.0f);
+        // Its way since the last step, however it went (its velocity, or being placed).
+        const glm::vec3 went = at - b->settled_;
+        const float length = glm::length(went);
+        b->heading_ = length > kSamePoint ? went / length : glm::vec3(0.0f);
     }
 }
 

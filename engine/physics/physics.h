@@ -12,7 +12,8 @@
 //      half each when both do). The overlaps are parted in a few passes, each from where the
 //      one before left them, so a crowd pressed from behind stays apart. Position correction
 //      only: no bounce, no forces. A push that brings a trigger into touch shows in the next
-//      step;
+//      step. What of the pushes went against a body's own way since the last step is its
+//      Body::heldBack(), for movers that would rather wait than press on;
 //   4. the changes of trigger contacts are reported.
 //
 // Trigger contacts. Two colliders are in contact while they overlap (touching counts), at
