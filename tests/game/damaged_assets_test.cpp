@@ -33,6 +33,8 @@
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
+using testsupport::readFile;
+
 namespace {
 
 struct Loader {
@@ -56,11 +58,6 @@ const Loader kLoaders[] = {
     {"ChapterDatas", [](const std::string&) { EnemyCard::ForgetCatalogue(); ChapterData::ForgetCatalogue(); ChapterData::GetAll(); },
      "EnemyCards"},
 };
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Each value of the document replaced, in turn, by each of the wrong ones.
 std::vector<std::string> wrongValueCopies(const json& doc) {

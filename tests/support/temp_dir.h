@@ -1,10 +1,12 @@
 #pragma once
 // A fresh folder under the system's temporary folder (or another parent) for one test, removed
-// with everything in it when the test ends.
+// with everything in it when the test ends; and reading back what a test's run wrote there.
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -32,5 +34,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The whole file, byte for byte; empty when it cannot be read.
+inline std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 }  // namespace testsupport

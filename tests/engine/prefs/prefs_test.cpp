@@ -19,12 +19,9 @@ namespace fs = std::filesystem;
 using engine::Prefs;
 using testing::HasSubstr;
 
-namespace {
+using testsupport::readFile;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+namespace {
 
 void writeFile(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;

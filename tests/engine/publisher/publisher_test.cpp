@@ -29,12 +29,9 @@ using json = nlohmann::ordered_json;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-namespace {
+using testsupport::readFile;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+namespace {
 
 std::vector<std::string> fileLines(const fs::path& p) {
     std::vector<std::string> lines;

@@ -37,6 +37,8 @@
 
 namespace fs = std::filesystem;
 
+using testsupport::readFile;
+
 namespace {
 
 // A fighter of the test's cards that remembers the power index it was made at.
@@ -51,11 +53,6 @@ public:
 };
 using TestEnemy = Recorded<Enemy>;
 using TestBoss = Recorded<Boss>;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Tuning {
     float enemySpawnCount = 2.0f;
