@@ -1,6 +1,6 @@
 #include "engine/core/transform.h"
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/scene_object.h"
 
@@ -27,8 +27,13 @@ const glm::mat4& Transform::localToWorld() const {
         if (pt->rebuilds_ != parentRebuilds_) dirty_ = true;
     }
     if (dirty_) {
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                                glm::scale(glm::mat4(1.0f), localScale_);
+        // Translation × rotation × scale, written out: the rotation's columns scaled, the
+        // position last, instead of two full matrix products.
+        glm::mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = glm::vec4(localPosition_, 1.0f);
         if (pt) {
             world_ = pt->world_ * local;
             worldRotation_ = pt->worldRotation_ * localRotation_;
