@@ -34,7 +34,7 @@ void SpatialGrid::clear() {
 void SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item) {
     const Range r = range(box);
     if (r.cells() > kMaxCellsPerItem) {
-        large_.push_back({Box(box), filter.category, filter.pairsWith, kAllFirst});
+        large_.push_back({Box(box), filter.category, filter.pairsWith, kAllFirst, item.body != nullptr});
         largeItems_.push_back(item);
         largeBoxes_.push_back(box);
         return;
@@ -87,13 +87,18 @@ void SpatialGrid::build() {
     items_.resize(pending_.size());
     cells_.resize(pending_.size());
     candidates_.resize(pending_.size() + 1);
-    for (const Pending& p : pending_) {
-        const std::uint32_t at = cursor_[p.slot]++;
-        const Filter& f = insertedFilters_[p.inserted];
-        entries_[at] = {Box(inserted_[p.inserted]), f.category, f.pairsWith, p.firsts};
-        items_[at] = insertedItems_[p.inserted];
-        cells_[at] = p.cell;
-    }
+    // Within each cell the items with a body come first, so a pair search stops at the first
+    // item without one: the rest (pickups lying about, walls) never pair among themselves.
+    for (const bool moving : {true, false})
+        for (const Pending& p : pending_) {
+            const Item& item = insertedItems_[p.inserted];
+            if ((item.body != nullptr) != moving) continue;
+            const std::uint32_t at = cursor_[p.slot]++;
+            const Filter& f = insertedFilters_[p.inserted];
+            entries_[at] = {Box(inserted_[p.inserted]), f.category, f.pairsWith, p.firsts, moving};
+            items_[at] = item;
+            cells_[at] = p.cell;
+        }
 }
 
 }  // namespace engine

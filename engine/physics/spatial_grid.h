@@ -19,7 +19,9 @@
 //
 // Pairs are filtered before their boxes are compared: each item has category bits and the bits
 // it pairs with, and two items pair only when each takes the other's category. So kinds of
-// things that never meet (two bullets) cost one AND per neighbour and nothing after it.
+// things that never meet (two bullets) cost one AND per neighbour and nothing after it. Two
+// items that both lack a body never pair at all: neither moves, so the world has nothing to
+// find between them, and a cell's bodiless items are not even looked at among themselves.
 // Searches take the categories they want and skip the rest before looking at a box.
 
 #include <algorithm>
@@ -96,6 +98,7 @@ public:
             const std::uint32_t end = starts_[c + 1];
             for (std::uint32_t i = starts_[c]; i < end; ++i) {
                 const Entry& x = entries_[i];
+                if (!x.moving) break;  // the rest of the cell has no body either
                 for (std::uint32_t j = i + 1; j < end; ++j) {
                     const Entry& y = entries_[j];
                     // Home: the lowest cell of both is this one along every axis.
@@ -108,10 +111,11 @@ public:
         for (std::size_t i = 0; i < large_.size(); ++i) {
             const Entry& l = large_[i];
             for (std::size_t j = i + 1; j < large_.size(); ++j)
-                if (Filter::accept(l.filter(), large_[j].filter()) && meet(l.box, large_[j].box))
+                if ((l.moving | large_[j].moving) && Filter::accept(l.filter(), large_[j].filter()) &&
+                    meet(l.box, large_[j].box))
                     visit(largeItems_[i], largeItems_[j]);
             queryCells(largeBoxes_[i], l.pairsWith, [&](const Item& e, const Entry& entry) {
-                if ((entry.pairsWith & l.category) != 0) visit(largeItems_[i], e);
+                if ((l.moving | entry.moving) && (entry.pairsWith & l.category) != 0) visit(largeItems_[i], e);
             });
         }
     }
@@ -159,6 +163,7 @@ private:
         std::uint32_t category;
         std::uint32_t pairsWith;
         std::uint32_t firsts;
+        bool moving;  // its item has a body
         Filter filter() const { return {category, pairsWith}; }
     };
     struct Pending {
