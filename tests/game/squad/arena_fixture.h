@@ -85,6 +85,7 @@ protected:
         std::filesystem::create_directories(folder / "SquadCards");
         make("GameManager").addComponent<GameManager>();
         frame();  // the game manager hears pauses from its first frame on
+        pause(false);  // in play, whatever pause a level before this one left
     }
     ~ArenaTest() override {
         pause(false);
