@@ -40,11 +40,8 @@ public:
         return 0;
     }
     // Drops the catalogue, so the next call loads it again: for tests, which read their own
-    // resource folders. The old one is kept, not freed: whatever still points into it (another
-    // catalogue's assets, a fighter's card) stays valid, only out of date.
-    static void ForgetCatalogue() {
-        if (catalogue()) retired().push_back(std::move(catalogue()));
-    }
+    // resource folders.
+    static void ForgetCatalogue() { catalogue().reset(); }
 
 private:
     struct Catalogue {
@@ -56,10 +53,6 @@ private:
     static std::unique_ptr<Catalogue>& catalogue() {
         static std::unique_ptr<Catalogue> loaded;
         return loaded;
-    }
-    static std::vector<std::unique_ptr<Catalogue>>& retired() {
-        static std::vector<std::unique_ptr<Catalogue>> forgotten;
-        return forgotten;
     }
 
     static std::unique_ptr<Catalogue> load() {

@@ -44,20 +44,11 @@ public:
     }
     // Drops what was read, so the next call reads the folder again: for tests, which read their
     // own resource folders.
-    // The old assets are kept, not freed: whatever still points at one (a chapter's enemy
-    // kinds, a fighter's card) stays valid, only out of date.
-    static void ForgetCatalogue() {
-        if (loaded()) retired().push_back(std::move(loaded()));
-    }
+    static void ForgetCatalogue() { loaded().reset(); }
 
 private:
-    using Assets = std::vector<std::unique_ptr<T>>;
-    static std::unique_ptr<Assets>& loaded() {
-        static std::unique_ptr<Assets> assets;
+    static std::unique_ptr<std::vector<std::unique_ptr<T>>>& loaded() {
+        static std::unique_ptr<std::vector<std::unique_ptr<T>>> assets;
         return assets;
-    }
-    static std::vector<std::unique_ptr<Assets>>& retired() {
-        static std::vector<std::unique_ptr<Assets>> forgotten;
-        return forgotten;
     }
 };
