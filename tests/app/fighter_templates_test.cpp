@@ -25,6 +25,7 @@
 #include "game/combat/boss.h"
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_card.h"
+#include "game/progression/chapter_data.h"
 #include "game/combat/projectile.h"
 #include "game/combat/tags.h"
 #include "game/core/game_layers.h"
@@ -48,12 +49,12 @@ protected:
         ProjectileTemplates::registerAll(clips);
         FighterTemplates::registerAll(clips);
     }
-    FighterTemplatesTest() {
+    // The chapters point at the enemy cards: forgotten with them.
+    FighterTemplatesTest() { forgetCards(); }
+    ~FighterTemplatesTest() override { forgetCards(); }
+    static void forgetCards() {
         SquadCard::ForgetCatalogue();
-        EnemyCard::ForgetCatalogue();
-    }
-    ~FighterTemplatesTest() override {
-        SquadCard::ForgetCatalogue();
+        ChapterData::ForgetCatalogue();
         EnemyCard::ForgetCatalogue();
     }
 

@@ -1,6 +1,7 @@
 // Enemy cards read by name from their folder, their tints checked as they are read.
 
 #include "game/combat/enemy_card.h"
+#include "game/progression/chapter_data.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,9 +25,14 @@ protected:
     void SetUp() override {
         engine::Templates::add("EnemyCardTest/Zombie", [](engine::SceneObject&) {});
         fs::create_directories(temp / "EnemyCards");
+        forgetCards();
+    }
+    void TearDown() override { forgetCards(); }
+    // The chapters point at the enemy cards: forgotten with them.
+    static void forgetCards() {
+        ChapterData::ForgetCatalogue();
         EnemyCard::ForgetCatalogue();
     }
-    void TearDown() override { EnemyCard::ForgetCatalogue(); }
 
     // A good card, then `extra` fields: a later duplicate key wins, so they replace good values.
     fs::path write(const std::string& name, const std::string& extra = "") {
