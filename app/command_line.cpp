@@ -98,10 +98,26 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, const std
     cli.add_option("--screenshot", options.screenshotFile,
                    "Draw without showing a window and save the last frame (--frames N, default 1) as a PNG")
         ->excludes("--headless");
+    cli.add_flag("--autoplay", options.autoplay, "Let a bot play, with a finger on the joystick and one for the buttons");
+    addWholeNumber(cli, "--levels", options.levels, 1, 1'000'000,
+                   "With --autoplay: print a line per level and stop after N levels");
+    cli.add_option("--shots", options.shotsDir,
+                   "Save pictures of the fight, a choice panel and the result into DIR (needs GL; drawn hidden)")
+        ->type_name("DIR")
+        ->excludes("--screenshot");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e, out, err);
+    }
+    // Counting levels is the bot's: without it a level ends only when a person plays it out.
+    if (options.levels > 0 && !options.autoplay) {
+        err << "--levels needs --autoplay: only the bot plays levels out on its own\n";
+        return 2;
+    }
+    if (!options.shotsDir.empty() && !options.autoplay) {
+        err << "--shots needs --autoplay: the pictures are of what the bot plays\n";
+        return 2;
     }
     return std::nullopt;
 }

@@ -10,6 +10,9 @@
 
 #include <fmt/format.h>
 
+#include "app/autoplay.h"
+#include "app/demo_shots.h"
+#include "app/level_log.h"
 #include "app/scenes.h"
 #include "app/trace.h"
 #include "engine/assets/resources.h"
@@ -92,7 +95,15 @@ GameApp::GameApp(AppOptions options)
     renderWorld_ = std::make_unique<engine::RenderWorld>();
     // Before the renderer: what the cameras see is settled before the frame is drawn.
     engine_.addSystem(*renderWorld_);
+    if (!options_.shotsDir.empty()) {
+        try {
+            shots_ = std::make_unique<DemoShots>(options_.shotsDir);
+        } catch (const std::runtime_error& e) {
+            throw StartupError(e.what());
+        }
+    }
     if (!options_.headless) openWindow();
+    if (shots_ && !renderer_) openShotsWindow();
     openAudio();
     physics_ = std::make_unique<engine::Physics>();
     GameLayers::define(*physics_);
@@ -103,8 +114,13 @@ GameApp::GameApp(AppOptions options)
     if (platform_) platform_->setInputSink(input_.get());
     eventSystem_ = std::make_unique<engine::EventSystem>(*input_);
     clips_ = engine::ClipLibrary::standard();
-    // A window runs until it is closed; a screenshot is of the first frame unless told which.
-    if (seconds <= 0.0 && options_.frames <= 0) {
+    if (options_.autoplay) {
+        autoplay_ = std::make_unique<Autoplay>(engine_, *input_, options_.seed);
+        levelLog_ = std::make_unique<LevelLog>(engine_, stdout, options_.clock);
+    }
+    // A window runs until it is closed; a screenshot is of the first frame unless told which;
+    // a bot told how many levels to play plays them out.
+    if (seconds <= 0.0 && options_.frames <= 0 && options_.levels <= 0) {
         if (!options_.screenshotFile.empty()) options_.frames = 1;
         else if (options_.headless) seconds = kDefaultHeadlessSeconds;
     }
@@ -127,7 +143,8 @@ GameApp::GameApp(AppOptions options)
         for (const engine::log::Line& line : startUpLog.lines()) trace_->writeLog(line.level, line.text);
     }
 
-    if (options_.printSceneLoads)
+    // A run that counts levels tells them instead.
+    if (options_.printSceneLoads && options_.levels <= 0)
         engine_.scenes().loaded.add(engine::Delegate<const engine::Scene&>::of<&GameApp::onSceneLoaded>(this));
 
     registerScenes(engine_.scenes(), clips_);
@@ -158,6 +175,7 @@ void GameApp::openWindow() {
         try {
             renderer_ = std::make_unique<engine::Renderer>(*renderWorld_);
             engine_.addSystem(*renderer_);
+            drawsEveryFrame_ = true;
         } catch (const std::runtime_error& e) {
             if (settings.hidden) throw StartupError(fmt::format("--screenshot needs a renderer: {}", e.what()));
             engine::log::warn("no renderer: {}; running headless", e.what());
@@ -170,17 +188,55 @@ void GameApp::openWindow() {
     lastFrame_ = options_.clock();
 }
 
+// A headless run's pictures: a hidden window whose renderer draws only the frames kept. Without
+// a GL context the run goes on headless, says why in one line, and fails at its end, since it
+// made none of the pictures asked for.
+void GameApp::openShotsWindow() {
+    engine::WindowSettings settings;
+    settings.hidden = true;
+    if (options_.windowWidth > 0 && options_.windowHeight > 0) settings.size = {options_.windowWidth, options_.windowHeight};
+    std::string whyNot;
+    platform_ = engine::Platform::openWindow(settings, whyNot);
+    if (platform_) {
+        try {
+            renderer_ = std::make_unique<engine::Renderer>(*renderWorld_);
+        } catch (const std::runtime_error& e) {
+            whyNot = e.what();
+            platform_.reset();
+        }
+    }
+    if (!renderer_) {
+        engine::log::warn("no screenshots: {}", whyNot);
+        shots_.reset();
+        shotsFailed_ = true;
+    }
+}
+
+void GameApp::takeShot() {
+    const std::optional<fs::path> file = shots_->due(*autoplay_, levelLog_->levelSeconds());
+    if (!file) return;
+    if (!drawsEveryFrame_) renderer_->render();
+    if (engine::Screenshot::capture(platform_->drawableSize()).savePng(file->string())) {
+        fmt::print("saved {}\n", file->string());
+        std::fflush(stdout);
+    } else {
+        shotsFailed_ = true;  // the log has said why
+    }
+}
+
+int GameApp::levelsEnded() const { return levelLog_ ? levelLog_->levelsEnded() : 0; }
+
 void GameApp::openAudio() {
     // Runs without a window (headless ones, screenshots, tests) make no sound; the silent
     // backend still keeps each sound's time, so the game runs the same.
-    const bool audible = platform_ && options_.screenshotFile.empty();
+    const bool audible = platform_ && !options_.headless && options_.screenshotFile.empty();
     audio_ = audible ? engine::Audio::openDevice() : engine::Audio::silent();
     engine_.addSystem(*audio_);
 }
 
 // Headless runs and screenshots step exactly, so the same seed gives the same frames; a window
 // follows the clock (the display paces it).
-bool GameApp::steppedExactly() const { return !platform_ || !options_.screenshotFile.empty(); }
+bool GameApp::steppedExactly() const { return !platform_ || options_.headless || !options_.screenshotFile.empty(); }
 
 float GameApp::nextFrameStep() {
     if (steppedExactly()) return kHeadlessFrame;
@@ -214,7 +270,10 @@ bool GameApp::frame() {
     engine_.frame(nextFrameStep());
     ++framesRun_;
     if (trace_) trace_->afterFrame();
-    if (platform_) {
+    if (autoplay_) autoplay_->afterFrame();
+    if (levelLog_) levelLog_->afterFrame();
+    if (shots_ && autoplay_ && renderer_) takeShot();
+    if (drawsEveryFrame_) {
         if (framesRun_ == frameLimit_ && !options_.screenshotFile.empty())
             screenshotFailed_ = !engine::Screenshot::capture(platform_->drawableSize()).savePng(options_.screenshotFile);
         platform_->present();
@@ -222,7 +281,15 @@ bool GameApp::frame() {
     return running();
 }
 
-bool GameApp::running() { return framesRun_ < frameLimit_ && engine_.time().time() < timeLimit_; }
+bool GameApp::running() {
+    if (framesRun_ >= frameLimit_ || engine_.time().time() >= timeLimit_) return false;
+    // The last level is over once its result is up for the player to see (or, should the panel
+    // never show, a few seconds after its end).
+    constexpr double kResultWait = 5.0;
+    if (options_.levels > 0 && levelsEnded() >= options_.levels)
+        return !(autoplay_->resultReady() || levelLog_->secondsSinceEnd() > kResultWait);
+    return true;
+}
 
 int GameApp::run(const volatile std::sig_atomic_t* stop) {
     while ((!stop || !*stop) && frame()) {
@@ -231,6 +298,6 @@ int GameApp::run(const volatile std::sig_atomic_t* stop) {
         std::fprintf(stderr, "ringsquad: writing the trace file %s failed\n", options_.traceFile.c_str());
         return 4;
     }
-    if (screenshotFailed_) return 5;  // the log has said which file
+    if (screenshotFailed_ || shotsFailed_) return 5;  // the log has said which file
     return 0;
 }

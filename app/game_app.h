@@ -19,6 +19,9 @@
 #include "engine/prefs/prefs.h"
 #include "engine/publisher/publisher.h"
 
+class Autoplay;
+class DemoShots;
+class LevelLog;
 class Trace;
 namespace engine {
 class Audio;
@@ -61,10 +64,16 @@ public:
     bool hasWindow() const { return platform_ != nullptr; }
     // Where the level reports go: kept here and appended to reports.ndjson in the data folder.
     const engine::Publisher& publisher() const { return publisher_; }
+    // The bot, when it plays (--autoplay).
+    Autoplay* autoplay() { return autoplay_.get(); }
+    // Levels that have ended so far, when the bot plays; 0 otherwise.
+    int levelsEnded() const;
 
 private:
     void onSceneLoaded(const engine::Scene& scene);
     void openWindow();
+    void openShotsWindow();
+    void takeShot();
     void openAudio();
     bool steppedExactly() const;
     float nextFrameStep();
@@ -106,6 +115,12 @@ private:
     std::unique_ptr<engine::RenderWorld> renderWorld_;
     std::unique_ptr<engine::Platform> platform_;
     std::unique_ptr<engine::Renderer> renderer_;
+    // The renderer draws every frame (a window); else only the frames a screenshot keeps.
+    bool drawsEveryFrame_ = false;
+    std::unique_ptr<Autoplay> autoplay_;
+    std::unique_ptr<LevelLog> levelLog_;
+    std::unique_ptr<DemoShots> shots_;
+    bool shotsFailed_ = false;
     std::chrono::steady_clock::time_point lastFrame_;
     bool screenshotFailed_ = false;
     long framesRun_ = 0;

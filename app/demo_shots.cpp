@@ -1,0 +1,36 @@
+#include "app/demo_shots.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace fs = std::filesystem;
+
+DemoShots::DemoShots(fs::path dir) : dir_(std::move(dir)) {
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    if (ec || !fs::is_directory(dir_))
+        throw std::runtime_error(fmt::format("screenshot folder {} cannot be made: {}", dir_.string(),
+                                             ec ? ec.message() : "a file is in the way"));
+}
+
+std::optional<fs::path> DemoShots::due(const Autoplay& bot, double levelSeconds) {
+    switch (bot.sight()) {
+    case Autoplay::Sight::Fight:
+        if (fight_ || levelSeconds < kFightAfter) return std::nullopt;
+        fight_ = true;
+        return dir_ / "fight.png";
+    case Autoplay::Sight::Choice:
+        if (choice_ || !bot.choiceReady() || levelSeconds < kChoiceAfter) return std::nullopt;
+        choice_ = true;
+        return dir_ / "upgrade_panel.png";
+    case Autoplay::Sight::Result:
+        if (result_ || !bot.resultReady()) return std::nullopt;
+        result_ = true;
+        return dir_ / "result.png";
+    case Autoplay::Sight::Nothing:
+        break;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// DemoShots: the pictures a demo run leaves of what the bot played, each taken once: the fight
+// well under way, a choice panel with all its cards in, and the result with its button grown.
+// It only says when a frame is worth keeping and under which file; the program draws and saves it.
+
+#include <filesystem>
+#include <optional>
+
+#include "app/autoplay.h"
+
+class DemoShots {
+public:
+    // A fight this far into a level has company on the field.
+    static constexpr double kFightAfter = 40.0;
+    // The choice at a level's very start shows an empty field; one from later shows the fight behind.
+    static constexpr double kChoiceAfter = 10.0;
+
+    // Makes `dir` when missing; throws std::runtime_error naming it when it cannot.
+    explicit DemoShots(std::filesystem::path dir);
+
+    // The file to save the frame that just ran into, if it is one to keep.
+    std::optional<std::filesystem::path> due(const Autoplay& bot, double levelSeconds);
+    bool allTaken() const { return fight_ && choice_ && result_; }
+
+private:
+    std::filesystem::path dir_;
+    bool fight_ = false;
+    bool choice_ = false;
+    bool result_ = false;
+};
