@@ -42,9 +42,6 @@ constexpr float kResultMost = 1.0f;
 constexpr float kSecondTapLeast = 0.08f;  // a double tap's gap
 constexpr float kSecondTapMost = 0.25f;
 constexpr float kRetry = 1.0f;        // a tap that changed nothing is tried again this much later
-constexpr float kHastyChance = 0.15f; // taps a choice still springing in
-constexpr float kDoubleChance = 0.2f; // taps a choice twice
-constexpr float kResultTwiceChance = 0.5f;
 // A thumb's speed across the glass, in pixels per second of a 1080-pixel-wide screen.
 constexpr float kThumbSpeed = 2400.0f;
 
@@ -107,11 +104,12 @@ engine::Button* shownResultButton(const LevelCompletePanel& panel) {
 
 }  // namespace
 
-Autoplay::Autoplay(engine::Engine& engine, engine::Input& input, std::uint64_t seed)
+Autoplay::Autoplay(engine::Engine& engine, engine::Input& input, std::uint64_t seed, AutoplayHabits habits)
     // Its own stream, not the game's: the same seed gives other numbers than the game draws.
     : engine_(engine),
       input_(input),
       random_(seed ^ 0x9E3779B97F4A7C15ull),
+      habits_(habits),
       fighterMask_(engine::Layers::mask(GameLayers::Attackable)),
       pickupMask_(engine::Layers::mask(GameLayers::Pickup)),
       recruitMask_(engine::Layers::mask(GameLayers::RecruitPickup)) {
@@ -160,13 +158,15 @@ bool Autoplay::allowed(glm::vec2 pixel) const {
 void Autoplay::afterFrame() {
     const double now = engine_.time().time();
     look();
+    const bool menuOpen = pause_ && pause_->isOpen();
+    if (!menuOpen) resumeSeenAt_.reset();
     switch (sight_) {
     case Sight::Fight:
         steer(now);
         break;
     case Sight::Choice:
         releaseStick();
-        if (pause_ && pause_->isOpen()) resume(now);
+        if (menuOpen) resume(now);
         else choose(now);
         break;
     case Sight::Result:
@@ -348,17 +348,19 @@ void Autoplay::choose(double now) {
         choiceButton_ = buttons[pick]->object();
         choiceClickableAt_.reset();
         choiceTapped_ = hastyTapped_ = false;
-        hasty_ = random_.value() < kHastyChance;
-        doubleTap_ = random_.value() < kDoubleChance;
+        hasty_ = random_.value() < habits_.earlyTap;
+        doubleTap_ = random_.value() < habits_.doubleTap;
         taps_.clear();
     }
     engine::SceneObject* target = choiceButton_.get();
     if (!target) return;
     const UpgradeButton* button = target->getComponent<UpgradeButton>();
-    const bool clickable = button && button->button && button->button->interactable;
+    // What a person sees: a card still shrinking from twice its size is on its way in (and
+    // must take no tap); one at rest and not greyed out takes it.
     const float scale = target->transform().localScale().x;
-    if (hasty_ && !hastyTapped_ && !clickable && scale > 0.0f) {
-        // Springing in, twice its size: this tap must pick nothing.
+    const bool springing = scale > 0.0f && scale > UpgradePanel::targetScale.x + 0.01f;
+    const bool clickable = !springing && scale > 0.0f && button && button->button && button->button->interactable;
+    if (hasty_ && !hastyTapped_ && springing) {
         tapOn(*target, now);
         hastyTapped_ = true;
     }
@@ -388,7 +390,7 @@ void Autoplay::pressResult(double now) {
     if (!resultGrownAt_) resultGrownAt_ = now + random_.range(kResultLeast, kResultMost);
     if (resultPressed_ || now < *resultGrownAt_) return;
     tapOn(button->object(), now);
-    if (random_.value() < kResultTwiceChance)
+    if (random_.value() < habits_.resultTwice)
         tapOn(button->object(), now + kTapHold + random_.range(kSecondTapLeast, kSecondTapMost));
     resultPressed_ = true;
 }
@@ -403,7 +405,6 @@ void Autoplay::resume(double now) {
 }
 
 void Autoplay::runTaps(double now) {
-    if (sight_ != Sight::Choice || !pause_ || !pause_->isOpen()) resumeSeenAt_.reset();
     if (taps_.empty()) return;
     Tap& tap = taps_.front();
     if (!tap.down) {

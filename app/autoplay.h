@@ -43,6 +43,13 @@ class NimboJoystick;
 class PauseMenu;
 class UpgradePanel;
 
+// How hasty the bot's tapping finger is: chances from 0 (never) to 1 (every time).
+struct AutoplayHabits {
+    float earlyTap = 0.15f;    // taps the card it wants while it still springs in
+    float doubleTap = 0.2f;    // taps its choice twice in a row
+    float resultTwice = 0.5f;  // presses the result button twice
+};
+
 class Autoplay {
 public:
     static constexpr int kStickFinger = 0;
@@ -56,7 +63,7 @@ public:
         Result,   // the result panel is up
     };
 
-    Autoplay(engine::Engine& engine, engine::Input& input, std::uint64_t seed);
+    Autoplay(engine::Engine& engine, engine::Input& input, std::uint64_t seed, AutoplayHabits habits = {});
     Autoplay(const Autoplay&) = delete;
     Autoplay& operator=(const Autoplay&) = delete;
     ~Autoplay();
@@ -100,6 +107,7 @@ private:
     engine::Engine& engine_;
     engine::Input& input_;
     engine::Random random_;
+    const AutoplayHabits habits_;
     const std::uint32_t fighterMask_;
     const std::uint32_t pickupMask_;
     const std::uint32_t recruitMask_;

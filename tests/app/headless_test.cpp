@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/asset_copy.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -94,6 +95,9 @@ TEST_F(HeadlessTest, StartUpProblemStopsWithOneMessage) {
         {"run length not a number", fmt::format("--headless --seconds nan --data-dir '{}'", data), std::nullopt, "--seconds"},
         {"trace in a missing folder", fmt::format("--headless --frames 3 --data-dir '{}' --trace '{}'", data, lostTrace), 2,
          lostTrace},
+        {"levels counted with nobody to play them", fmt::format("--headless --levels 2 --data-dir '{}'", data), 2, "--levels"},
+        {"pictures of a bot's play with no bot", fmt::format("--headless --shots '{}' --data-dir '{}'", data, data), 2,
+         "--shots"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,6 +130,7 @@ TEST_F(HeadlessTest, NumbersOnTheCommandLineAreDecimalAndAWrongOneIsNamed) {
         {"--seed -1", "--seed"},          {"--seed 18446744073709551616", "--seed"},
         {"--seed 0x10", "--seed"},        {"--frames 9223372036854775808", "--frames"},
         {"--frames 0", "--frames"},       {"--frames +5", "--frames"},     {"--frames 5.0", "--frames"},
+        {"--autoplay --levels 0", "--levels"}, {"--autoplay --levels -1", "--levels"},
     };
     for (const Case& c : wrong) {
         SCOPED_TRACE(c.args);
@@ -160,6 +165,26 @@ TEST_F(HeadlessTest, NumbersOnTheCommandLineAreDecimalAndAWrongOneIsNamed) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_THAT(r.out, HasSubstr(c.ran));
     }
+}
+
+TEST_F(HeadlessTest, TheBotPlaysALevelOutSaysHowItWentAndTheSameSeedPlaysTheSameTrace) {
+    const fs::path assets = testsupport::copyAssets(dir / "assets", testsupport::shortLevel());
+    std::vector<std::string> traces;
+    for (const std::string name : {"first", "second"}) {
+        SCOPED_TRACE(name);
+        const fs::path trace = dir / (name + ".ndjson");
+        const Outcome r = run(fmt::format("--headless --autoplay --levels 1 --seed 5 --assets '{}' --data-dir '{}' --trace '{}'",
+                                          assets.string(), (dir / name).string(), trace.string()));
+
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_THAT(linesOf(r.out),
+                    testing::Contains(testing::MatchesRegex(
+                        "level 1  chapter 1  WIN   kills [0-9]+  player level [0-9]+  game [0-9]+\\.[0-9] s  wall [0-9]+\\.[0-9] s")))
+            << r.out;
+        EXPECT_THAT(r.out, testing::Not(HasSubstr("loaded"))) << "the level lines tell the run";
+        traces.push_back(readFile(trace));
+    }
+    EXPECT_EQ(traces[0], traces[1]) << "same seed, same run";
 }
 
 TEST_F(HeadlessTest, AFontFileCutShortStopsWithOneMessageNamingIt) {
