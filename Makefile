@@ -19,10 +19,15 @@ WERROR      ?= OFF
 CMAKE_FLAGS ?=
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 
-# What `make run` plays: the game in a window (without a display or GL 3.3 the program says
-# so in one line and plays 60 seconds headless instead).
+# What `make run` plays: the game in a window. With no display the bot plays a demo level
+# headless instead, leaving pictures in $(BUILD_DIR)/shots (drawn by SDL's offscreen driver and
+# Mesa's software GL) and its progress in a data folder of its own, so a player's saved chapter
+# is never touched and each demo starts on chapter 1.
 RUN_ARGS ?=
 ARGS     ?= $(RUN_ARGS)
+HAS_DISPLAY := $(or $(DISPLAY),$(WAYLAND_DISPLAY))
+DEMO_DATA := $(BUILD_DIR)/demo-data
+DEMO_ARGS ?= --headless --autoplay --levels 1 --shots $(BUILD_DIR)/shots --data-dir $(DEMO_DATA)
 BENCH_ARGS ?=
 
 FUZZ_DIR     ?= $(BUILD_DIR)/fuzz
@@ -51,7 +56,13 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
+ifeq ($(strip $(HAS_DISPLAY)$(ARGS)),)
+	@echo "no display: the bot plays a demo level headless; pictures go to $(BUILD_DIR)/shots"
+	rm -rf $(DEMO_DATA)
+	SDL_VIDEODRIVER=offscreen $(BUILD_DIR)/ringsquad $(DEMO_ARGS)
+else
 	$(BUILD_DIR)/ringsquad $(ARGS)
+endif
 
 test: build
 	$(TEST_SCREEN) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
