@@ -18,7 +18,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/combat/agent.h"
+#include "game/combat/boss.h"
 #include "game/combat/team.h"
+#include "game/core/event_manager.h"
 #include "game/core/game_layers.h"
 #include "game/core/game_manager.h"
 #include "game/core/scene_index.h"
@@ -59,6 +61,10 @@ constexpr float kWallWeight = 4.0f;
 constexpr float kObstacleMargin = 2.5f;
 constexpr float kObstacleWeight = 3.0f;
 constexpr float kCentreWeight = 0.15f;
+// The boss: kept between these distances, inside the squad's reach and outside its own.
+constexpr float kBossNear = 4.0f;
+constexpr float kBossFar = 6.5f;
+constexpr float kBossWeight = 3.0f;
 constexpr std::size_t kMostSeen = 256;  // colliders looked at per query
 
 struct Circle {
@@ -119,7 +125,12 @@ Autoplay::Autoplay(engine::Engine& engine, engine::Input& input, std::uint64_t s
 
 Autoplay::~Autoplay() {
     engine_.scenes().loaded.remove(engine::Delegate<const engine::Scene&>::of<&Autoplay::onSceneLoaded>(this));
+    // The hub's events are emptied when a game scene unloads; a bot that goes first takes
+    // itself off them.
+    EventManager::onBossSpawned.remove<&Autoplay::onBossSpawned>(this);
 }
+
+void Autoplay::onBossSpawned(Boss* boss) { boss_ = boss; }
 
 void Autoplay::onSceneLoaded(const engine::Scene& scene) {
     if (scene.index() != static_cast<int>(SceneIndex::Game)) return;
@@ -127,6 +138,9 @@ void Autoplay::onSceneLoaded(const engine::Scene& scene) {
     result_ = componentOn<LevelCompletePanel>(scene, "LevelCompletePanel");
     pause_ = componentOn<PauseMenu>(scene, "PauseCanvas");
     joystick_ = componentOn<NimboJoystick>(scene, "JoystickArea");
+    boss_ = {};
+    // The scene's creation steps have run, so its hub is the one this level raises on.
+    EventManager::onBossSpawned.add<&Autoplay::onBossSpawned>(this);
     // A new level: the fingers start over. A finger still down is the game's to forget with the
     // scene it pressed in, but lifting it keeps down and up alternating.
     releaseStick();
@@ -274,6 +288,12 @@ glm::vec3 Autoplay::fieldAt(const glm::vec3& at) {
         threat += w;
     }
     force += (away + sideways(away) * (kOrbit * orbit_)) * kThreatWeight;
+    if (Boss* boss = boss_.get(); boss && !boss->IsDeath()) {
+        const glm::vec3 d = flat(boss->GetPos() - at);
+        const float distance = glm::length(d);
+        if (distance > kBossFar) force += d / distance * kBossWeight;
+        else if (distance < kBossNear && distance > 1e-4f) force -= d / distance * (2.0f * kBossWeight);
+    }
 
     // Toward the nearest pickup lying there, harder for a recruit; the experience is left for
     // later while enemies press close.

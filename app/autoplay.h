@@ -9,7 +9,8 @@
 // Steering is a potential field around the squad: a push away from every enemy near it, the
 // nearer the harder, turned a little sideways so the squad circles the crowd instead of backing
 // into a wall; a pull toward the nearest experience pickup (weaker while enemies press) and,
-// harder, toward a recruit pickup; and pushes off the arena's walls and obstacles. It rethinks
+// harder, toward a recruit pickup; and pushes off the arena's walls and obstacles. Once the
+// boss stands it closes in to where the squad's guns reach it, and backs off from its blows. It rethinks
 // a few times a second, as a person reacts, and moves its thumb toward the new direction at a
 // finger's speed.
 //
@@ -38,6 +39,7 @@ class Input;
 class Scene;
 class SceneObject;
 }  // namespace engine
+class Boss;
 class LevelCompletePanel;
 class NimboJoystick;
 class PauseMenu;
@@ -90,6 +92,7 @@ private:
     };
 
     void onSceneLoaded(const engine::Scene& scene);
+    void onBossSpawned(Boss* boss);
     void look();
     void steer(double now);
     void think(double now);
@@ -116,6 +119,7 @@ private:
     engine::Ref<LevelCompletePanel> result_;
     engine::Ref<PauseMenu> pause_;
     engine::Ref<NimboJoystick> joystick_;
+    engine::Ref<Boss> boss_;
 
     Sight sight_ = Sight::Nothing;
     bool choiceReady_ = false;
