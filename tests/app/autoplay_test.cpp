@@ -3,6 +3,8 @@
 // fingers out of the pause button's corner. (The same seed playing the same trace again, from
 // the command line, is in headless_test.cpp.)
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -119,10 +121,13 @@ TEST_F(AutoplayTest, PlaysALevelToItsResultAndPressesItsButton) {
     EXPECT_EQ(ends[0]["args"], json::array({true}));
     EXPECT_THAT(raised(first.trace, "onBossSpawned"), testing::SizeIs(1));
 
-    // The thumb steered the squad all along.
-    int moves = 0;
-    for (const engine::Input::PointerEvent& e : first.fingers) moves += e.phase == engine::Input::PointerEvent::Phase::Move;
-    EXPECT_GT(moves, 100);
+    // The thumb steered: the squad walked away from where it started.
+    float farthest = 0.0f;
+    for (const json& l : first.trace)
+        if (l.contains("snapshot"))
+            for (const json& member : l["snapshot"]["squad"])
+                farthest = std::max(farthest, std::hypot(member["x"].get<float>(), member["z"].get<float>()));
+    EXPECT_GT(farthest, 3.0f);
     EXPECT_FALSE(first.menuOpened);
 }
 
