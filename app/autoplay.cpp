@@ -111,9 +111,9 @@ engine::Button* shownResultButton(const LevelCompletePanel& panel) {
 }  // namespace
 
 Autoplay::Autoplay(engine::Engine& engine, engine::Input& input, std::uint64_t seed, AutoplayHabits habits)
-    // Its own stream, not the game's: the same seed gives other numbers than the game draws.
     : engine_(engine),
       input_(input),
+      // Its own stream, apart from the game's: the same seed gives other numbers than the game draws.
       random_(seed ^ 0x9E3779B97F4A7C15ull),
       habits_(habits),
       fighterMask_(engine::Layers::mask(GameLayers::Attackable)),
@@ -144,8 +144,9 @@ void Autoplay::onSceneLoaded(const engine::Scene& scene) {
     // A new level: the fingers start over. A finger still down is the game's to forget with the
     // scene it pressed in, but lifting it keeps down and up alternating.
     releaseStick();
+    dropPendingTaps();
     orbit_ = random_.value() < 0.5f ? -1.0f : 1.0f;
-    resultGrownAt_.reset();
+    resultPressAt_.reset();
     resultPressed_ = false;
     choiceSet_ = {};
 }
@@ -173,7 +174,7 @@ void Autoplay::afterFrame() {
     const double now = engine_.time().time();
     look();
     const bool menuOpen = pause_ && pause_->isOpen();
-    if (!menuOpen) resumeSeenAt_.reset();
+    if (!menuOpen) resumeTapAt_.reset();
     switch (sight_) {
     case Sight::Fight:
         steer(now);
@@ -366,11 +367,11 @@ void Autoplay::choose(double now) {
         choiceSet_ = first;
         const std::size_t pick = static_cast<std::size_t>(random_.range(0, static_cast<int>(buttons.size())));
         choiceButton_ = buttons[pick]->object();
-        choiceClickableAt_.reset();
+        choiceTapAt_.reset();
         choiceTapped_ = hastyTapped_ = false;
         hasty_ = random_.value() < habits_.earlyTap;
         doubleTap_ = random_.value() < habits_.doubleTap;
-        taps_.clear();
+        dropPendingTaps();
     }
     engine::SceneObject* target = choiceButton_.get();
     if (!target) return;
@@ -385,10 +386,10 @@ void Autoplay::choose(double now) {
         hastyTapped_ = true;
     }
     if (!clickable) return;
-    if (!choiceClickableAt_) choiceClickableAt_ = now;
+    // A moment to read the card before the finger comes down.
+    if (!choiceTapAt_) choiceTapAt_ = now + random_.range(kChoiceLeast, kChoiceMost);
     if (!choiceTapped_) {
-        const double at = *choiceClickableAt_ + random_.range(kChoiceLeast, kChoiceMost);
-        if (now < at) return;
+        if (now < *choiceTapAt_) return;
         tapOn(*target, now);
         if (doubleTap_) tapOn(*target, now + kTapHold + random_.range(kSecondTapLeast, kSecondTapMost));
         choiceTapped_ = true;
@@ -404,11 +405,11 @@ void Autoplay::pressResult(double now) {
     const LevelCompletePanel& result = *result_;
     const engine::Button* button = shownResultButton(result);
     if (!button || !resultReady_) {
-        if (!result.reloading()) resultGrownAt_.reset();
+        if (!result.reloading()) resultPressAt_.reset();
         return;
     }
-    if (!resultGrownAt_) resultGrownAt_ = now + random_.range(kResultLeast, kResultMost);
-    if (resultPressed_ || now < *resultGrownAt_) return;
+    if (!resultPressAt_) resultPressAt_ = now + random_.range(kResultLeast, kResultMost);
+    if (resultPressed_ || now < *resultPressAt_) return;
     tapOn(button->object(), now);
     if (random_.value() < habits_.resultTwice)
         tapOn(button->object(), now + kTapHold + random_.range(kSecondTapLeast, kSecondTapMost));
@@ -418,10 +419,15 @@ void Autoplay::pressResult(double now) {
 void Autoplay::resume(double now) {
     const engine::Button* resume = pause_->resumeButton.get();
     if (!resume) return;
-    if (!resumeSeenAt_) resumeSeenAt_ = now + random_.range(kChoiceLeast, kChoiceMost);
-    if (now < *resumeSeenAt_ || !taps_.empty()) return;
+    if (!resumeTapAt_) resumeTapAt_ = now + random_.range(kChoiceLeast, kChoiceMost);
+    if (now < *resumeTapAt_ || !taps_.empty()) return;
     tapOn(resume->object(), now);
-    resumeSeenAt_ = now + kRetry;
+    resumeTapAt_ = now + kRetry;
+}
+
+void Autoplay::dropPendingTaps() {
+    // A finger already down still lifts, so downs and ups keep alternating.
+    std::erase_if(taps_, [](const Tap& tap) { return !tap.down; });
 }
 
 void Autoplay::runTaps(double now) {

@@ -61,7 +61,7 @@ public:
     enum class Sight {
         Nothing,  // no level running (a title card, a reload)
         Fight,    // the level runs and the bot steers
-        Choice,   // a choice panel is open
+        Choice,   // a choice panel is open (or the pause menu)
         Result,   // the result panel is up
     };
 
@@ -103,6 +103,7 @@ private:
     void pressResult(double now);
     void resume(double now);
     void runTaps(double now);
+    void dropPendingTaps();
     void tapOn(const engine::SceneObject& target, double at);
     bool allowed(glm::vec2 pixel) const;
     float screenScale() const;
@@ -138,17 +139,19 @@ private:
     // The tapping finger: what it will tap, in order of time.
     std::vector<Tap> taps_;
     // The choice being made: the first button of the panel's current set (a new set is a new
-    // choice), the one picked, when it first took clicks, and whether the pick was tapped.
+    // choice), the one picked, when to tap it (a moment after it takes clicks), and whether the
+    // pick was tapped.
     engine::Ref<engine::SceneObject> choiceSet_;
     engine::Ref<engine::SceneObject> choiceButton_;
-    std::optional<double> choiceClickableAt_;
+    std::optional<double> choiceTapAt_;
     bool choiceTapped_ = false;
     bool hastyTapped_ = false;
     bool hasty_ = false;
     bool doubleTap_ = false;
     double choiceRetryAt_ = 0.0;
-    // The result press: when the button had grown, and whether it was pressed.
-    std::optional<double> resultGrownAt_;
+    // The result press: when it is due (a moment after the button has grown), and whether it
+    // was made.
+    std::optional<double> resultPressAt_;
     bool resultPressed_ = false;
-    std::optional<double> resumeSeenAt_;
+    std::optional<double> resumeTapAt_;
 };

@@ -184,4 +184,17 @@ TEST_F(AutoplayTest, HastyTapsTakeEveryChoiceOnceAndTheResultReloadsOnce) {
     }
 }
 
+TEST_F(AutoplayTest, ResumesThePauseMenuThatTheWindowLosingFocusOpened) {
+    bool turnedAway = false;
+    const Run run = play("focus", {}, [&turnedAway](double levelTime) {
+        if (turnedAway || levelTime < 1.0) return;
+        engine::Input::current()->windowFocusLost();
+        turnedAway = true;
+    });
+    ASSERT_TRUE(turnedAway);
+    EXPECT_TRUE(run.menuOpened);
+    EXPECT_EQ(run.gameLoads, 2) << "play went on to the result";
+    EXPECT_THAT(raised(run.trace, "onLevelCompleted"), testing::SizeIs(1));
+}
+
 }  // namespace
