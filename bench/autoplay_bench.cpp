@@ -14,8 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include "app/game_app.h"
-#include "engine/core/scene.h"
-#include "game/core/event_manager.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -32,15 +30,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
         options.dataDir = (dir / "data").string();
         const auto start = std::chrono::steady_clock::now();
         GameApp app(options);
-        bool resumed = false;
-        while (app.frame()) {
-            // The pause flag outlives levels (the last run's level ended paused); the level's
-            // first upgrade choice clears it, as this does in its place.
-            if (!resumed && app.engine().scenes().active().name() == "Game") {
-                EventManager::Fire_onPause(false);
-                resumed = true;
-            }
-        }
+        app.run();
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
         const double game = app.engine().time().time();
         state.SetIterationTime(wall.count());

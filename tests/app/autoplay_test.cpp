@@ -79,11 +79,7 @@ protected:
             app.input().pointerEvents.add(engine::Delegate<const engine::Input::PointerEvent&>::of(&onFinger));
             double levelStart = -1.0;
             while (run.gameLoads < 2 && app.frame()) {
-                if (run.gameLoads == 1 && levelStart < 0.0) {
-                    // A pause left over from an earlier test's level would hold this one.
-                    EventManager::Fire_onPause(false);
-                    levelStart = app.engine().time().time();
-                }
+                if (run.gameLoads == 1 && levelStart < 0.0) levelStart = app.engine().time().time();
                 if (run.gameLoads == 1 && duringLevel) duringLevel(app.engine().time().time() - levelStart);
                 bot.afterFrame();
                 if (run.gameLoads != 1) continue;
@@ -132,9 +128,9 @@ TEST_F(AutoplayTest, PlaysALevelToItsResultAndPressesItsButton) {
 }
 
 TEST_F(AutoplayTest, HastyTapsTakeEveryChoiceOnceAndTheResultReloadsOnce) {
-    // Every choice tapped while it springs in and then twice, the result pressed twice; level-ups
-    // and recruit pickups come as the game raises them, each a second into the play after the
-    // last choice.
+    // Every choice tapped while it springs in and then twice, the result pressed twice; besides
+    // the level's own, level-ups and recruit pickups come as the game raises them, each a second
+    // into the play after the last choice.
     const AutoplayHabits hasty{1.0f, 1.0f, 1.0f};
     int raisedChoices = 0;
     double playingSince = 0.0;
@@ -147,8 +143,13 @@ TEST_F(AutoplayTest, HastyTapsTakeEveryChoiceOnceAndTheResultReloadsOnce) {
     });
     ASSERT_EQ(raisedChoices, 4);
     EXPECT_EQ(run.gameLoads, 2) << "two presses of the result, one reload";
-    EXPECT_THAT(raised(run.trace, "onUpgradeSelected"), testing::SizeIs(2));
-    EXPECT_THAT(raised(run.trace, "onNewSquadSelected"), testing::SizeIs(2));
+    // Each choice opened (the level's own first one among them) was taken exactly once.
+    const std::size_t upgradeChoices = raised(run.trace, "onUpgradeRequest").size();
+    const std::size_t squadChoices = raised(run.trace, "onGetNewSquad").size();
+    EXPECT_GE(upgradeChoices, 3u);
+    EXPECT_GE(squadChoices, 2u);
+    EXPECT_THAT(raised(run.trace, "onUpgradeSelected"), testing::SizeIs(upgradeChoices));
+    EXPECT_THAT(raised(run.trace, "onNewSquadSelected"), testing::SizeIs(squadChoices));
     // Every choice lifted its pause, and no upgrade was taken before its card had sprung in (the
     // card at place k rests (k + 1) x 0.3 + 0.2 seconds after the panel opened), however early the
     // finger tapped it.
@@ -163,15 +164,17 @@ TEST_F(AutoplayTest, HastyTapsTakeEveryChoiceOnceAndTheResultReloadsOnce) {
         }
         if (event == "onUpgradeInfosReady") offers = l["args"][0];
         if (event != "onUpgradeSelected") continue;
-        for (std::size_t k = 0; k < offers.size(); ++k)
-            if (offers[k]["upgrade"] == l["args"][0]["upgrade"])
+        for (std::size_t k = 0; k < offers.size(); ++k) {
+            if (offers[k]["upgrade"] == l["args"][0]["upgrade"]) {
                 EXPECT_GE(l["t"].get<double>() - openedAt, 0.3 * static_cast<double>(k + 1) + 0.2 - 1e-6) << "card " << k;
+            }
+        }
     }
     EXPECT_LE(open, 1) << "only the level's end leaves the game paused";
     int earlyTaps = 0;
     for (const engine::Input::PointerEvent& e : run.fingers)
         earlyTaps += e.id == Autoplay::kTapFinger && e.phase == engine::Input::PointerEvent::Phase::Down;
-    EXPECT_GE(earlyTaps, 4 * 3) << "an early tap and a double tap at every choice";
+    EXPECT_GE(earlyTaps, static_cast<int>(3 * (upgradeChoices + squadChoices))) << "an early tap and a double tap at every choice";
     EXPECT_THAT(raised(run.trace, "onLevelCompleted"), testing::SizeIs(1));
 
     // No finger came near the pause button, and so its menu never opened.
