@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "game/progression/chapter_manager.h"
+
 namespace fs = std::filesystem;
 
 DemoShots::DemoShots(fs::path dir) : dir_(std::move(dir)) {
@@ -17,10 +19,14 @@ DemoShots::DemoShots(fs::path dir) : dir_(std::move(dir)) {
 
 std::optional<fs::path> DemoShots::due(const Autoplay& bot, double levelSeconds) {
     switch (bot.sight()) {
-    case Autoplay::Sight::Fight:
+    case Autoplay::Sight::Fight: {
         if (fight_ || levelSeconds < kFightAfter) return std::nullopt;
+        const ChapterManager* chapter = ChapterManager::instance.get();
+        const bool crowded = chapter && chapter->EnemiesAlive() >= kFightEnemies;
+        if (!crowded && levelSeconds < kFightLatest) return std::nullopt;
         fight_ = true;
         return dir_ / "fight.png";
+    }
     case Autoplay::Sight::Choice:
         if (choice_ || !bot.choiceReady() || levelSeconds < kChoiceAfter) return std::nullopt;
         choice_ = true;

@@ -10,8 +10,11 @@
 
 class DemoShots {
 public:
-    // A fight this far into a level has company on the field.
-    static constexpr double kFightAfter = 40.0;
+    // The fight is shot once this many enemies are about, this far into the level; or, should
+    // the squad keep the field that clear, once the level is this old.
+    static constexpr int kFightEnemies = 30;
+    static constexpr double kFightAfter = 30.0;
+    static constexpr double kFightLatest = 90.0;
     // The choice at a level's very start shows an empty field; one from later shows the fight behind.
     static constexpr double kChoiceAfter = 10.0;
 
