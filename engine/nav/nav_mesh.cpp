@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -275,6 +276,15 @@ NavMeshPoint NavMesh::nearest(const glm::vec3& p) const {
     return impl_->nearestWithin(p, whole);
 }
 
+bool NavMesh::insidePolygon(std::uint64_t polygon, const float* point) const {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    impl_->nav->getTileAndPolyByRefUnsafe(static_cast<dtPolyRef>(polygon), &tile, &poly);
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int i = 0; i < poly->vertCount; ++i) rcVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+    return dtPointInPolygon(point, verts, poly->vertCount);
+}
+
 NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const {
     if (!finite(to)) return from;
     const dtNavMeshQuery& q = *impl_->query;
@@ -286,12 +296,19 @@ NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const
     const dtPolyRef startRef = static_cast<dtPolyRef>(start.polygon);
     const float end[3] = {to.x, start.position.y, to.z};
     float result[3];
-    dtPolyRef visited[kMaxSlidePolys];
-    int visitedCount = 0;
-    const dtStatus status =
-        q.moveAlongSurface(startRef, &start.position.x, end, &impl_->filter, result, visited, &visitedCount, kMaxSlidePolys);
-    if (dtStatusFailed(status) || visitedCount == 0) return start;
-    const dtPolyRef ref = visited[visitedCount - 1];
+    dtPolyRef ref = startRef;
+    if (insidePolygon(startRef, end)) {
+        // A step that stays on its polygon, as most do on open ground: where the search below
+        // would end at once, without setting up its search.
+        rcVcopy(result, end);
+    } else {
+        dtPolyRef visited[kMaxSlidePolys];
+        int visitedCount = 0;
+        const dtStatus status = q.moveAlongSurface(startRef, &start.position.x, end, &impl_->filter, result, visited,
+                                                   &visitedCount, kMaxSlidePolys);
+        if (dtStatusFailed(status) || visitedCount == 0) return start;
+        ref = visited[visitedCount - 1];
+    }
     float h = 0.0f;
     if (dtStatusSucceed(q.getPolyHeight(ref, result, &h))) {
         result[1] = h;

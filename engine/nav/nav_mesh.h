@@ -80,6 +80,9 @@ public:
     NavMeshPoint slide(const NavMeshPoint& from, const glm::vec3& to) const;
 
 private:
+    // Whether `point` (x and z) lies on the polygon, seen from above.
+    bool insidePolygon(std::uint64_t polygon, const float* point) const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::uint64_t id_;
