@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,11 +26,13 @@
 #include "game/progression/float_value.h"
 #include "game/squad/squad_card.h"
 #include "game/ui/pause_menu.h"
+#include "tests/app/trace_lines.h"
 #include "tests/support/asset_copy.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
+using apptest::raised;
 
 namespace {
 
@@ -94,17 +95,10 @@ protected:
             app.input().pointerEvents.remove(engine::Delegate<const engine::Input::PointerEvent&>::of(&onFinger));
             app.engine().scenes().loaded.remove(engine::Delegate<const engine::Scene&>::of(&onLoaded));
         }
-        std::ifstream in(options.traceFile);
-        for (std::string line; std::getline(in, line);) run.trace.push_back(json::parse(line));
+        run.trace = apptest::traceLines(options.traceFile);
         return run;
     }
 
-    static std::vector<json> raised(const std::vector<json>& lines, const std::string& event) {
-        std::vector<json> out;
-        for (const json& l : lines)
-            if (l.value("ev", "") == event) out.push_back(l);
-        return out;
-    }
 
     testsupport::TempDir dir{"ringsquad-autoplay"};
 };

@@ -24,10 +24,12 @@
 #include "game/progression/float_value.h"
 #include "game/squad/squad_card.h"
 #include "tests/app/choice_taker.h"
+#include "tests/app/trace_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
+using apptest::raised;
 
 namespace {
 
@@ -89,18 +91,7 @@ protected:
             else if (after < 0 && player.taken() == choices) after = 60;
         }
     }
-    std::vector<json> trace() const {
-        std::vector<json> lines;
-        std::ifstream in(options.traceFile);
-        for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-        return lines;
-    }
-    static std::vector<json> raised(const std::vector<json>& lines, const std::string& event) {
-        std::vector<json> out;
-        for (const json& l : lines)
-            if (l.value("ev", "") == event) out.push_back(l);
-        return out;
-    }
+    std::vector<json> trace() const { return apptest::traceLines(options.traceFile); }
     json storedPrefs() const {
         std::ifstream in(dir.path() / "data" / "prefs.json");
         return in ? json::parse(in) : json::object();
