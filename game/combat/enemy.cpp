@@ -106,7 +106,7 @@ void Enemy::onFixedUpdate() {
     const float dt = engine::Time::kFixedStep;
     if (glm::dot(forward, forward) > 0.0f) {
         glm::vec3 step = forward * dt * agentStats()->MovementSpeed;
-        // Pressed back by the bodies ahead, it gives up as much of its stride: a crowd queues
+        // Pushed back by the bodies ahead in the last step, it waits this one: a crowd queues
         // behind its front rank instead of squeezing it into the squad, rank after rank.
         if (body_ && body_->heldBack() > 0.0f) step = glm::vec3(0.0f);
         if (engine::NavAgent* agent = mAgent()) agent->move(step);
