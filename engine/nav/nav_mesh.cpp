@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <DetourCommon.h>
@@ -276,13 +277,19 @@ NavMeshPoint NavMesh::nearest(const glm::vec3& p) const {
     return impl_->nearestWithin(p, whole);
 }
 
-bool NavMesh::insidePolygon(std::uint64_t polygon, const float* point) const {
+bool NavMesh::insidePolygon(std::uint64_t polygon, const float* point, float& level) const {
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
     impl_->nav->getTileAndPolyByRefUnsafe(static_cast<dtPolyRef>(polygon), &tile, &poly);
     float verts[DT_VERTS_PER_POLYGON * 3];
-    for (int i = 0; i < poly->vertCount; ++i) rcVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
-    return dtPointInPolygon(point, verts, poly->vertCount);
+    bool flat = true;
+    for (int i = 0; i < poly->vertCount; ++i) {
+        rcVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+        flat = flat && verts[i * 3 + 1] == verts[1];
+    }
+    if (!dtPointInPolygon(point, verts, poly->vertCount)) return false;
+    if (flat) level = verts[1];
+    return true;
 }
 
 NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const {
@@ -297,10 +304,13 @@ NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const
     const float end[3] = {to.x, start.position.y, to.z};
     float result[3];
     dtPolyRef ref = startRef;
-    if (insidePolygon(startRef, end)) {
+    float level = std::numeric_limits<float>::quiet_NaN();
+    if (insidePolygon(startRef, end, level)) {
         // A step that stays on its polygon, as most do on open ground: where the search below
-        // would end at once, without setting up its search.
+        // would end at once, without setting up its search. On a level polygon that is also
+        // the height the lookup below would find.
         rcVcopy(result, end);
+        if (!std::isnan(level)) return {glm::vec3(result[0], level, result[2]), ref};
     } else {
         dtPolyRef visited[kMaxSlidePolys];
         int visitedCount = 0;

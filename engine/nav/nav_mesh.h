@@ -80,8 +80,10 @@ public:
     NavMeshPoint slide(const NavMeshPoint& from, const glm::vec3& to) const;
 
 private:
-    // Whether `point` (x and z) lies on the polygon, seen from above.
-    bool insidePolygon(std::uint64_t polygon, const float* point) const;
+    // Whether `point` (x and z) lies on the polygon, seen from above. When it does and the
+    // polygon's corners share one height, as on flat ground, `level` is that height (the height
+    // of every point on it); otherwise it is left as it was.
+    bool insidePolygon(std::uint64_t polygon, const float* point, float& level) const;
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
