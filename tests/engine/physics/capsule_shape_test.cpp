@@ -1,6 +1,7 @@
 // The one distance test every contact and query rests on, and where a collider's local centre
 // and size end up in the world under scale, rotation and parents.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -27,6 +28,14 @@ struct DistanceCase {
 
 class PhysicsSegmentTest : public testing::TestWithParam<DistanceCase> {};
 
+// How far `p` lies from the segment [a, b]: the closest points must lie on their segments.
+float offSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 == 0.0f ? 0.0f : std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+    return glm::length(a + ab * t - p);
+}
+
 TEST_P(PhysicsSegmentTest, ClosestPointsAreAsFarApartAsTheSegments) {
     const DistanceCase& c = GetParam();
     for (bool swapped : {false, true}) {
@@ -35,6 +44,8 @@ TEST_P(PhysicsSegmentTest, ClosestPointsAreAsFarApartAsTheSegments) {
                                  : engine::closestPoints(c.p0, c.p1, c.q0, c.q1, onP, onQ);
         EXPECT_NEAR(std::sqrt(d2), c.distance, 1e-5f) << (swapped ? "swapped" : "as given");
         EXPECT_NEAR(glm::length(onP - onQ), c.distance, 1e-5f);
+        EXPECT_NEAR(offSegment(onP, c.p0, c.p1), 0.0f, 1e-5f);
+        EXPECT_NEAR(offSegment(onQ, c.q0, c.q1), 0.0f, 1e-5f);
     }
 }
 
@@ -43,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DistanceCase{"Crossing", {-1, 0, 0}, {1, 0, 0}, {0, -1, 2}, {0, 1, 2}, 2.0f},
                     DistanceCase{"Parallel", {0, 0, 0}, {0, 2, 0}, {1, 1, 0}, {1, 3, 0}, 1.0f},
                     DistanceCase{"ParallelEndToEnd", {0, 0, 0}, {0, 1, 0}, {0, 3, 0}, {0, 4, 0}, 2.0f},
+                    DistanceCase{"UprightSideBySide", {0, 2, 0}, {0, 0, 0}, {3, 1, 4}, {3, 5, 4}, 5.0f},
+                    DistanceCase{"UprightAboveAndAside", {0, 0, 0}, {0, 1, 0}, {3, 5, 0}, {3, 9, 0}, 5.0f},
+                    DistanceCase{"UprightAndPointOver", {0, 0, 0}, {0, 2, 0}, {2, 5, 0}, {2, 5, 0}, std::sqrt(13.0f)},
+                    DistanceCase{"UprightAndLevelSegment", {0, 0, 0}, {0, 2, 0}, {-1, 1, 1}, {1, 1, 1}, 1.0f},
                     DistanceCase{"EndNearMiddle", {0, 0, 0}, {4, 0, 0}, {2, 1, 0}, {2, 5, 0}, 1.0f},
                     DistanceCase{"EndsClosest", {0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 1, 0}, std::sqrt(2.0f)},
                     DistanceCase{"PointAndSegment", {1, 1, 0}, {1, 1, 0}, {0, 0, 0}, {3, 0, 0}, 1.0f},
