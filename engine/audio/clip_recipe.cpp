@@ -32,13 +32,18 @@ void addTone(const Tone& tone, int sampleRate, Random& noise, std::vector<float>
     const double from = std::max(tone.fromHz, 1.0f);
     const double ratio = std::max(tone.toHz, 1.0f) / from;
     const double attackSamples = std::max(0.0, static_cast<double>(tone.attack) * rate);
+    // Divisions taken once per tone, not per sample: a level's music is millions of samples.
+    const double perSample = 1.0 / static_cast<double>(count);
+    const double perAttackSample = attackSamples > 0.0 ? 1.0 / attackSamples : 0.0;
+    const double perFadeSample = 1.0 / (static_cast<double>(count) - attackSamples);
     double phase = 0.0;
     float lowPassed = 0.0f;
     for (std::int64_t i = 0; i < count; ++i) {
         const std::int64_t at = first + i;
         if (at >= static_cast<std::int64_t>(out.size())) break;
-        const double u = static_cast<double>(i) / static_cast<double>(count);
-        const double hz = from * std::pow(ratio, u);
+        const double u = static_cast<double>(i) * perSample;
+        // Most tones hold their pitch and fade linearly or as a square: no power to take.
+        const double hz = ratio == 1.0 ? from : from * std::pow(ratio, u);
         float sample;
         if (tone.wave == Wave::Noise) {
             // One-pole low-pass; near the Nyquist frequency it passes the noise untouched.
@@ -48,12 +53,14 @@ void addTone(const Tone& tone, int sampleRate, Random& noise, std::vector<float>
         } else {
             sample = oscillator(tone.wave, phase);
             phase += hz / rate;
-            phase -= std::floor(phase);
+            if (phase >= 1.0) phase -= std::floor(phase);
         }
-        double envelope = attackSamples > 0.0 ? std::min(1.0, static_cast<double>(i) / attackSamples) : 1.0;
+        double envelope = attackSamples > 0.0 ? std::min(1.0, static_cast<double>(i) * perAttackSample) : 1.0;
         if (tone.decay > 0.0f && static_cast<double>(i) >= attackSamples) {
-            const double fade = (static_cast<double>(i) - attackSamples) / (static_cast<double>(count) - attackSamples);
-            envelope *= std::pow(1.0 - fade, static_cast<double>(tone.decay));
+            const double left = 1.0 - (static_cast<double>(i) - attackSamples) * perFadeSample;
+            envelope *= tone.decay == 1.0f   ? left
+                        : tone.decay == 2.0f ? left * left
+                                             : std::pow(left, static_cast<double>(tone.decay));
         }
         if (at >= 0) out[static_cast<std::size_t>(at)] += sample * static_cast<float>(envelope) * tone.gain;
     }

@@ -14,49 +14,87 @@ Tone tone(Wave wave, float start, float length, float fromHz, float toHz, float 
     return Tone{wave, start, length, fromHz, toHz, gain, attack, decay};
 }
 
+// The level's music: eight-second phrases of four bars at 120 beats a minute, a bass, a kick
+// and hats, an arpeggio and a soft lead, in a form of eight phrases played three times, so
+// the music lasts as long as most levels (a bit over three minutes) without ever repeating
+// the same eight seconds for long. It plays once: a level that outlasts it ends in silence.
 ClipRecipe music() {
     constexpr float kBeat = 0.5f;
+    constexpr float kPhrase = 16 * kBeat;
     struct Chord {
         int bass;
         std::array<int, 3> arp;
     };
-    // A minor, F, C, G: one bar each.
-    constexpr std::array<Chord, 4> kBars{{{45, {69, 72, 76}}, {41, {65, 69, 72}}, {48, {67, 72, 76}}, {43, {67, 71, 74}}}};
-    constexpr std::array<int, 8> kArpOrder{0, 1, 2, 1, 0, 1, 2, 1};
-
-    ClipRecipe r{"music", 4 * 4 * kBeat, 22050, 7, {}};
-    for (std::size_t bar = 0; bar < kBars.size(); ++bar) {
-        const float barStart = static_cast<float>(bar) * 4.0f * kBeat;
-        const Chord& chord = kBars[bar];
-        for (int beat = 0; beat < 4; ++beat) {
-            const float t = barStart + static_cast<float>(beat) * kBeat;
-            r.tones.push_back(tone(Wave::Triangle, t, 0.45f, note(chord.bass), note(chord.bass), 0.6f, 1.0f, 0.01f));
-            if (beat % 2 == 0) r.tones.push_back(tone(Wave::Sine, t, 0.15f, 120.0f, 45.0f, 0.7f, 2.0f));
-            r.tones.push_back(tone(Wave::Noise, t + kBeat / 2.0f, 0.04f, 9000.0f, 7000.0f, 0.3f, 4.0f, 0.001f));
-        }
-        for (std::size_t eighth = 0; eighth < kArpOrder.size(); ++eighth) {
-            const float t = barStart + static_cast<float>(eighth) * kBeat / 2.0f;
-            const float hz = note(chord.arp[static_cast<std::size_t>(kArpOrder[eighth])]);
-            r.tones.push_back(tone(Wave::Square, t, 0.2f, hz, hz, 0.12f, 2.0f));
-        }
-    }
-    // The tune on top, a soft triangle lead: chord notes on the beats, a passing note into
-    // the next, and the last bar's B leading back to the A the loop starts on.
     struct Note {
-        float beat;    // from the clip's start
-        float beats;   // how long
+        float beat;   // from the phrase's start
+        float beats;  // how long
         int midi;
     };
-    constexpr std::array<Note, 14> kTune{{
+    using Chords = std::array<Chord, 4>;
+    using Tune = std::array<Note, 14>;
+    // A minor, F, C, G, the tune on top: chord notes on the beats, a passing note into the
+    // next, and the last bar's B leading back to the A the phrase starts on.
+    constexpr Chords kVerse{{{45, {69, 72, 76}}, {41, {65, 69, 72}}, {48, {67, 72, 76}}, {43, {67, 71, 74}}}};
+    constexpr Tune kVerseTune{{
         {0.0f, 1.0f, 69}, {1.0f, 1.0f, 72}, {2.0f, 1.5f, 76}, {3.5f, 0.5f, 74},    // A minor
         {4.0f, 2.0f, 72}, {6.0f, 1.0f, 69}, {7.0f, 1.0f, 72},                      // F
         {8.0f, 1.0f, 67}, {9.0f, 1.0f, 72}, {10.0f, 1.0f, 76}, {11.0f, 1.0f, 79},  // C
         {12.0f, 1.5f, 74}, {13.5f, 0.5f, 72}, {14.0f, 2.0f, 71},                   // G
     }};
-    for (const Note& n : kTune) {
-        const float hz = note(n.midi);
-        r.tones.push_back(tone(Wave::Triangle, n.beat * kBeat, n.beats * kBeat * 0.92f, hz, hz, 0.3f, 1.2f, 0.015f));
-    }
+    // F, G, E minor, A minor: a rise that answers the verse.
+    constexpr Chords kChorus{{{41, {65, 69, 72}}, {43, {67, 71, 74}}, {40, {64, 67, 71}}, {45, {69, 72, 76}}}};
+    constexpr Tune kChorusTune{{
+        {0.0f, 1.0f, 72}, {1.0f, 1.0f, 74}, {2.0f, 2.0f, 77},                      // F
+        {4.0f, 1.0f, 74}, {5.0f, 1.0f, 71}, {6.0f, 1.5f, 67}, {7.5f, 0.5f, 69},    // G
+        {8.0f, 1.0f, 71}, {9.0f, 1.0f, 72}, {10.0f, 2.0f, 76},                     // E minor
+        {12.0f, 1.5f, 76}, {13.5f, 0.5f, 74}, {14.0f, 1.0f, 72}, {15.0f, 1.0f, 71},  // A minor
+    }};
+    constexpr std::array<int, 8> kArpOrder{0, 1, 2, 1, 0, 1, 2, 1};
+
+    struct Phrase {
+        const Chords* chords;
+        const Tune* tune;  // none: the phrase has no lead
+        bool drums;
+        int lift;  // semitones the lead is raised by
+    };
+    const std::array<Phrase, 8> form{{{&kVerse, &kVerseTune, true, 0},
+                                      {&kVerse, &kVerseTune, true, 0},
+                                      {&kChorus, &kChorusTune, true, 0},
+                                      {&kChorus, &kChorusTune, true, 0},
+                                      {&kVerse, &kVerseTune, true, 12},
+                                      {&kChorus, nullptr, false, 0},
+                                      {&kChorus, &kChorusTune, true, 12},
+                                      {&kVerse, &kVerseTune, true, 0}}};
+    constexpr int kRounds = 3;
+
+    ClipRecipe r{"music", kRounds * form.size() * kPhrase, 22050, 7, {}};
+    for (int round = 0; round < kRounds; ++round)
+        for (std::size_t i = 0; i < form.size(); ++i) {
+            const Phrase& phrase = form[i];
+            const float phraseStart = static_cast<float>(round * form.size() + i) * kPhrase;
+            for (std::size_t bar = 0; bar < phrase.chords->size(); ++bar) {
+                const float barStart = phraseStart + static_cast<float>(bar) * 4.0f * kBeat;
+                const Chord& chord = (*phrase.chords)[bar];
+                for (int beat = 0; beat < 4; ++beat) {
+                    const float t = barStart + static_cast<float>(beat) * kBeat;
+                    r.tones.push_back(tone(Wave::Triangle, t, 0.45f, note(chord.bass), note(chord.bass), 0.6f, 1.0f, 0.01f));
+                    if (!phrase.drums) continue;
+                    if (beat % 2 == 0) r.tones.push_back(tone(Wave::Sine, t, 0.15f, 120.0f, 45.0f, 0.7f, 2.0f));
+                    r.tones.push_back(tone(Wave::Noise, t + kBeat / 2.0f, 0.04f, 9000.0f, 7000.0f, 0.3f, 4.0f, 0.001f));
+                }
+                for (std::size_t eighth = 0; eighth < kArpOrder.size(); ++eighth) {
+                    const float t = barStart + static_cast<float>(eighth) * kBeat / 2.0f;
+                    const float hz = note(chord.arp[static_cast<std::size_t>(kArpOrder[eighth])]);
+                    r.tones.push_back(tone(Wave::Square, t, 0.2f, hz, hz, 0.12f, 2.0f));
+                }
+            }
+            if (!phrase.tune) continue;
+            for (const Note& n : *phrase.tune) {
+                const float hz = note(n.midi + phrase.lift);
+                r.tones.push_back(tone(Wave::Triangle, phraseStart + n.beat * kBeat, n.beats * kBeat * 0.92f, hz, hz,
+                                       0.3f, 1.0f, 0.015f));
+            }
+        }
     return r;
 }
 

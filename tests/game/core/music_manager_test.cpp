@@ -70,9 +70,10 @@ TEST_F(MusicManagerTest, PlaysTheMusicOnceOnItsFirstFramePositionalAtItsVolume) 
     EXPECT_EQ(source.maxDistance(), 10.0f);
     EXPECT_EQ(source.spatialBlend(), 1.0f);
 
-    // The clip is 8 s: it plays to its end and nothing starts it again.
-    ASSERT_EQ(music->length(), 8.0);
-    frames(8 * 64 - 2);
+    // It plays to its end (frames are 1/64 s) and nothing starts it again.
+    const int clipFrames = static_cast<int>(music->length() * 64.0);
+    ASSERT_GT(clipFrames, 2);
+    frames(clipFrames - 2);
     EXPECT_TRUE(source.isPlaying());
     frames(3);
     EXPECT_FALSE(source.isPlaying());
