@@ -14,10 +14,10 @@ Tone tone(Wave wave, float start, float length, float fromHz, float toHz, float 
     return Tone{wave, start, length, fromHz, toHz, gain, attack, decay};
 }
 
-// The level's music: eight-second phrases of four bars at 120 beats a minute, a bass, a kick
-// and hats, an arpeggio and a soft lead, in a form of eight phrases played three times, so
-// the music lasts as long as most levels (a bit over three minutes) without ever repeating
-// the same eight seconds for long. It plays once: a level that outlasts it ends in silence.
+// The level's music: eight-second phrases of four bars at 120 beats a minute (a bass, a kick
+// and hats, an arpeggio and a soft lead), verses and choruses in a form of eight phrases
+// played three times: a bit over three minutes, as long as most levels. It plays once, so a
+// level that outlasts it goes on in silence.
 ClipRecipe music() {
     constexpr float kBeat = 0.5f;
     constexpr float kPhrase = 16 * kBeat;
