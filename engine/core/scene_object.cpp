@@ -9,7 +9,7 @@ namespace engine {
 
 SceneObject& SceneObject::create(std::string name) { return Engine::get().scenes().active().create(std::move(name)); }
 
-SceneObject::SceneObject(Scene& scene, std::string name) : name_(std::move(name)), scene_(&scene), transform_(*this) {}
+SceneObject::SceneObject(Scene& scene, std::string name) : transform_(*this), scene_(&scene), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() {
     Engine& e = Engine::get();

@@ -100,17 +100,19 @@ private:
     void runDestroySteps();
     void moveToScene(Scene& scene);
 
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
-    Scene* scene_;
+    // What every frame reads of thousands of objects (the parent, whether it is live, the
+    // place) comes first, so that it shares a cache line or two; names and lists come after.
     SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    Transform transform_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
+    int layer_ = 0;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<SceneObject*> children_;
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 }  // namespace engine

@@ -44,15 +44,17 @@ public:
 private:
     friend class SceneObject;
 
+    // A change writes the local values and the mark beside them: one cache line, for the
+    // dozen bones of every rig posed each frame.
     SceneObject& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    mutable glm::mat4 world_{1.0f};
-    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool dirty_ = true;                 // a local value changed, or a new parent came
     mutable std::uint64_t rebuilds_ = 0;        // times world_ was rebuilt
     mutable std::uint64_t parentRebuilds_ = 0;  // the parent's count when world_ was last rebuilt
-    mutable bool dirty_ = true;                 // a local value changed, or a new parent came
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::mat4 world_{1.0f};
 };
 
 // The rotation whose forward (+Z) looks along `forward`, with `up` as close to up as it can be.
