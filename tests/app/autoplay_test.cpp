@@ -19,18 +19,14 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "game/combat/enemy_card.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
-#include "game/progression/chapter_data.h"
-#include "game/progression/float_value.h"
-#include "game/squad/squad_card.h"
 #include "game/ui/pause_menu.h"
+#include "tests/app/fresh_catalogues.h"
 #include "tests/app/trace_lines.h"
 #include "tests/support/asset_copy.h"
 #include "tests/support/temp_dir.h"
 
-namespace fs = std::filesystem;
 using json = nlohmann::json;
 using apptest::raised;
 
@@ -38,18 +34,7 @@ namespace {
 
 class AutoplayTest : public testing::Test {
 protected:
-    AutoplayTest() {
-        forgetCatalogues();
-        testsupport::copyAssets(dir / "assets", testsupport::shortLevel());
-    }
-    ~AutoplayTest() override { forgetCatalogues(); }
-
-    static void forgetCatalogues() {
-        SquadCard::ForgetCatalogue();
-        EnemyCard::ForgetCatalogue();
-        ChapterData::ForgetCatalogue();
-        FloatValue::ForgetCatalogue();
-    }
+    AutoplayTest() { testsupport::copyAssets(dir / "assets", testsupport::shortLevel()); }
 
     struct Run {
         std::vector<json> trace;
@@ -99,7 +84,7 @@ protected:
         return run;
     }
 
-
+    apptest::FreshCatalogues catalogues;
     testsupport::TempDir dir{"ringsquad-autoplay"};
 };
 

@@ -17,17 +17,14 @@
 #include "app/game_app.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "game/combat/enemy_card.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
-#include "game/progression/chapter_data.h"
-#include "game/progression/float_value.h"
-#include "game/squad/squad_card.h"
 #include "tests/app/choice_taker.h"
+#include "tests/app/fresh_catalogues.h"
 #include "tests/app/trace_lines.h"
+#include "tests/support/asset_copy.h"
 #include "tests/support/temp_dir.h"
 
-namespace fs = std::filesystem;
 using json = nlohmann::json;
 using apptest::raised;
 
@@ -35,27 +32,9 @@ namespace {
 
 class LevelTest : public testing::Test {
 protected:
-    LevelTest() { forgetCatalogues(); }
-    ~LevelTest() override { forgetCatalogues(); }
-
-    // The catalogues are read once per run; these tests play their own copies of the data.
-    static void forgetCatalogues() {
-        SquadCard::ForgetCatalogue();
-        EnemyCard::ForgetCatalogue();
-        ChapterData::ForgetCatalogue();
-        FloatValue::ForgetCatalogue();
-    }
-
-    // The shipped assets, with `edit` applied to some of their files.
-    void assets(const std::vector<std::pair<std::string, json>>& edits = {}) {
-        fs::copy(RINGSQUAD_ASSETS_DIR, dir.path() / "assets", fs::copy_options::recursive);
-        for (const auto& [file, patch] : edits) {
-            const fs::path path = dir.path() / "assets" / "Resources" / file;
-            json doc = json::parse(std::ifstream(path));
-            doc.merge_patch(patch);
-            std::ofstream(path) << doc.dump();
-        }
-        options.assetsDir = (dir.path() / "assets").string();
+    // The shipped assets, with `edits` applied to some of their files.
+    void assets(const testsupport::AssetEdits& edits = {}) {
+        options.assetsDir = testsupport::copyAssets(dir.path() / "assets", edits).string();
     }
 
     // Plays until the level ends (or `seconds` of game time), then a second and a half more; with
@@ -97,6 +76,7 @@ protected:
         return in ? json::parse(in) : json::object();
     }
 
+    apptest::FreshCatalogues catalogues;
     testsupport::TempDir dir{"ringsquad-level"};
     AppOptions options;
 };
@@ -128,9 +108,7 @@ TEST_F(LevelTest, ASquadSteeredIntoTheWallKillsSomeOfTheWaveAndFallsAndNothingIs
 
 TEST_F(LevelTest, TheKillTargetBringsTheBossAndKillingItStoresTheNextChapter) {
     // A kill target of 1, and a rifleman tough enough to outlast the wave and shoot the boss down.
-    assets({{"Values/chapterEnemy.json", {{"value", 2.1}}},
-            {"SquadCards/Rifleman.json", {{"stats", {{"MaxHP", 5000}}}}},
-            {"EnemyCards/BossWarlord.json", {{"stats", {{"MaxHP", 150}}}}}});
+    assets(testsupport::shortLevel());
     play(300.0);
     const std::vector<json> lines = trace();
     const std::vector<json> ends = raised(lines, "onLevelCompleted");
