@@ -42,7 +42,7 @@ private:
     glm::vec3 heading_{0.0f};         // unit direction of its move since then, or zero
     float pushedBack_ = 0.0f;         // pushes against heading_ in this step so far
     float heldBack_ = 0.0f;
-    glm::vec3 pushedBy_{0.0f};        // how far the parting of this step moved it
+    glm::vec3 pushedBy_{0.0f};        // how far the parting of the last step moved it
     Physics* world_ = nullptr;
     std::uint32_t slot_ = 0;
     bool badMoveLogged_ = false;

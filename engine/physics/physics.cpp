@@ -390,6 +390,7 @@ void Physics::pushApart() {
         if (!b) continue;
         b->heldBack_ = b->pushedBack_;
         b->pushedBack_ = 0.0f;
+        b->pushedBy_ = glm::vec3(0.0f);
         if (b->correction_ == glm::vec3(0.0f)) {
             b->settled_ = b->transform().position();
             continue;
@@ -429,8 +430,6 @@ void Physics::pushApart() {
         p.reach.b += by;
         p.bounds = boundsOf(p.reach);
     }
-    for (Body* b : bodies_)
-        if (b) b->pushedBy_ = glm::vec3(0.0f);
     gridStale_ = true;
 }
 
