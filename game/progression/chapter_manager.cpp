@@ -6,8 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/assets/asset_error.h"
-#include "engine/assets/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -33,25 +31,18 @@ constexpr float kMaxChapterEnemy = 1'000'000.0f;
 // More enemies in one wave than this no arena holds.
 constexpr float kMostPerWave = 10'000.0f;
 
-// A tuning value the waves cannot run on: the load stops with the one message naming its file,
-// as a broken data file does.
-[[noreturn]] void refuse(const FloatValue& value, const std::string& problem) {
-    const std::string file = (engine::Resources::root() / FloatValue::kFolder / (value.name + ".json")).string();
-    throw engine::AssetError(fmt::format("{}: field \"value\": {}", file, problem));
-}
-
 // A wave every frame, or waves of nobody, would make a level that never ends; a kill target
 // must be a count the level can reach.
 void checkTuning(const FloatValue& spawnCount, const FloatValue& spawnInterval, const FloatValue& chapterEnemy) {
     // Written as "not more than", so NaN is refused too.
     if (!(spawnInterval.Value() > 0.0f))
-        refuse(spawnInterval, fmt::format("must be more than 0 seconds between waves, not {}", spawnInterval.Value()));
+        spawnInterval.Refuse(fmt::format("must be more than 0 seconds between waves, not {}", spawnInterval.Value()));
     if (!(spawnCount.Value() > 0.0f && spawnCount.Value() <= kMostPerWave))
-        refuse(spawnCount, fmt::format("must be more than 0 and at most {} enemies a wave, not {}", kMostPerWave,
-                                       spawnCount.Value()));
+        spawnCount.Refuse(fmt::format("must be more than 0 and at most {} enemies a wave, not {}", kMostPerWave,
+                                      spawnCount.Value()));
     if (!(chapterEnemy.Value() >= 0.0f && chapterEnemy.Value() <= kMaxChapterEnemy))
-        refuse(chapterEnemy,
-               fmt::format("must be from 0 to {} for the kill target, not {}", kMaxChapterEnemy, chapterEnemy.Value()));
+        chapterEnemy.Refuse(
+            fmt::format("must be from 0 to {} for the kill target, not {}", kMaxChapterEnemy, chapterEnemy.Value()));
 }
 
 // The chapter index to play for the stored one. The game only ever stores an index it played

@@ -6,11 +6,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/core/event_manager.h"
+#include "game/progression/player_level_manager.h"
 #include "game/toolkit/nimbo_engine.h"
 
 void LevelArea::onStart() {
     if (fill) fill->setFillAmount(0.0f);
-    onPlayerLevelUp(kStartLevel);
+    // The level's start value, set when its experience is created, before any first frame.
+    onPlayerLevelUp(PlayerLevelManager::PlayerLevel);
     EventManager::onExpRatio.add<&LevelArea::onExpRatio>(this);
     EventManager::onPlayerLevelUp.add<&LevelArea::onPlayerLevelUp>(this);
     EventManager::onLevelCompleted.add<&LevelArea::onLevelCompleted>(this);

@@ -14,10 +14,6 @@ public:
     engine::Image* fill = nullptr;  // authored: a filled image
     engine::Label* text = nullptr;  // authored
 
-    // The player level shown before the first announcement: every level starts at player
-    // level 1, set when the level's experience is created, before any first frame runs.
-    static constexpr int kStartLevel = 1;
-
     void onExpRatio(float ratio);
     void onPlayerLevelUp(int level);
 

@@ -120,7 +120,7 @@ UpgradeButton* UpgradePanel::addButton(int position) {
     copy.transform().setLocalScale(glm::vec3(0.0f));  // invisible, and no press can land on it
     const engine::Ref<engine::SceneObject> ref(copy);
     NimboEngine::Delay(static_cast<float>(position + 1) * kShowInterval,
-                       NimboEngine::Action(copy, [this, ref] { Show(ref); }));
+                       NimboEngine::Action(copy, [ref] { Show(ref); }));
     return button;
 }
 

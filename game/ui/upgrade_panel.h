@@ -57,7 +57,8 @@ public:
     void onNewSquadSelected(SquadCard* heroCard);
     void Prepare_Upgrades();
     void Prepare_Squads();
-    void Show(engine::Ref<engine::SceneObject> t);
+    // Touches nothing of the panel, so a delayed call holds only the button.
+    static void Show(engine::Ref<engine::SceneObject> t);
     void DestroyChildren();
 
     // The buttons under `layout` that are not being destroyed, in order.

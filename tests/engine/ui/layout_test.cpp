@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/vertical_layout.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace {
@@ -93,6 +94,31 @@ TEST_F(UiLayout, ScreenPositionPutsThePivotOnAPixelThroughAnyParents) {
     const vec2 before = child.anchoredPosition;
     child.setScreenPosition({10, 10});
     EXPECT_EQ(child.anchoredPosition, before) << "a parent scaled to nothing has no place to move to";
+}
+
+TEST_F(UiLayout, AVerticalLayoutStacksItsChildrenCentredAndClosesUpOverThoseThatLeave) {
+    engine::Canvas& canvas = makeCanvas();
+    engine::RectTransform& stack = rect(canvas.object(), "Stack", {});
+    auto& layout = stack.object().addComponent<engine::VerticalLayout>();
+    layout.spacing = 10.0f;
+    engine::RectTransform& a = rect(stack.object(), "A", {.size = {200, 100}});
+    engine::RectTransform& b = rect(stack.object(), "B", {.anchorMin = {0, 0}, .pivot = {0, 1}, .size = {300, 50}});
+    engine::RectTransform& c = rect(stack.object(), "C", {.pivot = {0.5f, 0}, .size = {100, 60}});
+    rect(stack.object(), "Leaving", {.size = {100, 500}}).object().destroy();
+
+    // A, B and C: 230 units tall with the spacing, so the top is 115 above the centre; each
+    // child is placed by its pivot, B's on its top-left corner.
+    layout.arrange();
+    expectNear(a.anchoredPosition, {0, 65}, "A");
+    expectNear(b.anchoredPosition, {-150, 5}, "B");
+    expectNear(c.anchoredPosition, {0, -115}, "C");
+    expectNear(b.anchorMin, {0.5f, 0.5f}, "B's anchors are the centre");
+
+    // B switched off takes no room: A and C close up around the centre.
+    b.object().setActive(false);
+    layout.arrange();
+    expectNear(a.anchoredPosition, {0, 35}, "A without B");
+    expectNear(c.anchoredPosition, {0, -85}, "C without B");
 }
 
 }  // namespace
