@@ -23,7 +23,6 @@ public:
 
     // The file to save the frame that just ran into, if it is one to keep.
     std::optional<std::filesystem::path> due(const Autoplay& bot, double levelSeconds);
-    bool allTaken() const { return fight_ && choice_ && result_; }
 
 private:
     std::filesystem::path dir_;

@@ -64,8 +64,6 @@ public:
     bool hasWindow() const { return platform_ != nullptr; }
     // Where the level reports go: kept here and appended to reports.ndjson in the data folder.
     const engine::Publisher& publisher() const { return publisher_; }
-    // The bot, when it plays (--autoplay).
-    Autoplay* autoplay() { return autoplay_.get(); }
     // Levels that have ended so far, when the bot plays; 0 otherwise.
     int levelsEnded() const;
 
@@ -79,29 +77,24 @@ private:
     float nextFrameStep();
     bool running();
 
-    // Installs the run's store as the current one for as long as the app (or its partly
-    // built members, when start-up fails) lives.
-    struct CurrentPrefs {
-        explicit CurrentPrefs(engine::Prefs& prefs) { engine::Prefs::setCurrent(&prefs); }
-        ~CurrentPrefs() { engine::Prefs::setCurrent(nullptr); }
-        CurrentPrefs(const CurrentPrefs&) = delete;
-        CurrentPrefs& operator=(const CurrentPrefs&) = delete;
+    // Installs one of the run's services (the store, the publisher kit) as the current one for
+    // as long as the app (or its partly built members, when start-up fails) lives.
+    template <class T>
+    struct Current {
+        explicit Current(T& service) { T::setCurrent(&service); }
+        ~Current() { T::setCurrent(nullptr); }
+        Current(const Current&) = delete;
+        Current& operator=(const Current&) = delete;
     };
 
     AppOptions options_;
     engine::Engine engine_;
     engine::Prefs prefs_;
-    CurrentPrefs currentPrefs_{prefs_};
-    // The same for the publisher kit, whose reports go to the same folder; made before the
-    // trace, which listens to it.
-    struct CurrentPublisher {
-        explicit CurrentPublisher(engine::Publisher& publisher) { engine::Publisher::setCurrent(&publisher); }
-        ~CurrentPublisher() { engine::Publisher::setCurrent(nullptr); }
-        CurrentPublisher(const CurrentPublisher&) = delete;
-        CurrentPublisher& operator=(const CurrentPublisher&) = delete;
-    };
+    Current<engine::Prefs> currentPrefs_{prefs_};
+    // The publisher kit's reports go to the same folder; made before the trace, which listens
+    // to it.
     engine::Publisher publisher_{prefs_.dir()};
-    CurrentPublisher currentPublisher_{publisher_};
+    Current<engine::Publisher> currentPublisher_{publisher_};
     std::unique_ptr<Trace> trace_;
     // Made before the scenes and gone after them (members go in reverse order, and the
     // destructor unloads the scenes first): the event system listens to the input.

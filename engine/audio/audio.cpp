@@ -180,7 +180,6 @@ Audio::~Audio() {
     if (device_)
         for (const Device::Voice& v : device_->voices) v.source->voice_ = -1;
     device_.reset();
-    if (Engine::exists()) Engine::get().removeSystem(*this);
     currentAudio = nullptr;
 }
 

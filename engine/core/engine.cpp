@@ -30,6 +30,10 @@ Engine& Engine::get() {
 
 bool Engine::exists() { return current != nullptr; }
 
+System::~System() {
+    if (Engine::exists()) Engine::get().removeSystem(*this);
+}
+
 void Engine::removeSystem(System& s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), &s), systems_.end()); }
 
 // One frame, always in this order:

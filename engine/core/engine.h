@@ -21,7 +21,8 @@ class SceneObject;
 // rendering). Systems run in the order they were added.
 class System {
 public:
-    virtual ~System() = default;
+    // A system leaves the engine's list when it goes, whoever registered it.
+    virtual ~System();
     virtual void input() {}
     virtual void physicsStep(float /*dt*/) {}
     virtual void render() {}

@@ -21,10 +21,7 @@ Input::Input(Engine& engine, glm::vec2 screenSize) : engine_(engine), screenSize
     engine_.addSystem(*this);
 }
 
-Input::~Input() {
-    engine_.removeSystem(*this);
-    live = nullptr;
-}
+Input::~Input() { live = nullptr; }
 
 Input* Input::current() { return live; }
 

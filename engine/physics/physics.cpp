@@ -82,7 +82,6 @@ Physics::~Physics() {
     for (Body* b : bodies_)
         if (b) b->world_ = nullptr;
     if (currentWorld == this) currentWorld = nullptr;
-    if (Engine::exists()) Engine::get().removeSystem(*this);
 }
 
 Physics* Physics::current() { return currentWorld; }

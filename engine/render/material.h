@@ -2,7 +2,7 @@
 // Material: which shader draws a surface and its named colours. The shaders read "_Color"
 // (RGBA, linear; alpha matters to the blended shader); other names are kept for the game to
 // read back. The colour travels with each drawn instance, so objects whose materials differ
-// only in colour (a flashing enemy beside its pack) still share one draw.
+// only in colour (a dead enemy greyed beside its pack) still share one draw.
 
 #include <memory>
 #include <string>

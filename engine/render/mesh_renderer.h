@@ -23,7 +23,7 @@ public:
     const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
     void setSharedMaterial(std::shared_ptr<Material> material);
     // This renderer's own material, copied from the shared one the first time it is asked
-    // for, so changing it (a hit flash) changes this object only. Without a material, a
+    // for, so changing it (a dead enemy's grey) changes this object only. Without a material, a
     // default Lit one.
     Material& material();
 

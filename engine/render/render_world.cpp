@@ -38,7 +38,6 @@ RenderWorld::~RenderWorld() {
     trails_.releaseAll();
     notifiers_.releaseAll();
     currentWorld = nullptr;
-    if (Engine::exists()) Engine::get().removeSystem(*this);
 }
 
 RenderWorld* RenderWorld::current() { return currentWorld; }

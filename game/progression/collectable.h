@@ -35,9 +35,7 @@ public:
     bool isTriggered = false;           // taken already this use
     bool isVisible = true;              // a camera sees it
 
-    engine::Transform* mT() const { return mT_; }
     AudioPool* audioPool() { return audioPool_ ? &*audioPool_ : nullptr; }
-    engine::Collider* col() const { return col_; }
     // The hop has ended and the trigger volume is on.
     bool landed() const;
 

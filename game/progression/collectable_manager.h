@@ -35,10 +35,8 @@ public:
 
     // Authored. Templates left empty drop nothing of that kind; no recruit interval, no recruits.
     const engine::Template* expCollectable = nullptr;    // carries a Collectable_Lerpable of kind Exp
-    const engine::Template* moneyCollectable = nullptr;  // no behaviour of the game uses it
     const engine::Template* squadProvider = nullptr;     // carries a SquadProvider
     const FloatValue* squadProviderTime = nullptr;       // seconds of unpaused play between recruits
-    const engine::Template* hpCollectable = nullptr;     // no behaviour of the game uses it
 
     // Refuses, with the message naming its file, a recruit interval the routine cannot count to.
     static void CheckTuning(const FloatValue& squadProviderTime);

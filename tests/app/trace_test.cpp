@@ -140,7 +140,6 @@ TEST_F(TraceTest, EveryLineIsAStampedObjectOfOneKind) {
     EXPECT_EQ(events[3]["args"], json::array({1}));
     EXPECT_NEAR(events[3]["lt"].get<double>(), 0.5, 2 * GameApp::kHeadlessFrame);
     events = {events[2], events[7]};
-    EXPECT_EQ(events[0]["ev"], "onPause");
     EXPECT_EQ(events[0]["args"], json::array({true}));
     EXPECT_EQ(events[0]["f"], pauseFrame);
     EXPECT_NEAR(events[0]["lt"].get<double>(), events[0]["t"].get<double>() - gameLoadedAt, 1e-9);

@@ -126,7 +126,7 @@ TEST_F(RenderScene, DisabledAndDestroyedObjectsLeaveTheirBatch) {
     EXPECT_EQ(pixelAt(s, cam, {1.5f, 0, 0}), glm::u8vec4(0, 0, 0, 255));
 }
 
-// One renderer's own material (a hit flash) changes that object only, and it stays in the
+// One renderer's own material (a dead enemy's grey) changes that object only, and it stays in the
 // shared draw; the shared material changes everyone who uses it.
 TEST_F(RenderScene, OwnMaterialsRecolourOneObjectAndSharedOnesRecolourAll) {
     engine::Camera& cam = camera({0, 0, -6}, {0, 0, 0});

@@ -160,8 +160,9 @@ TEST_F(VisibilityNotifierTest, NoticesThatChangeTheWorldMidLookSkipNobody) {
     camera();
     std::vector<Watcher*> w;
     for (int i = 0; i < 6; ++i) w.push_back(&watched("w" + std::to_string(i), kInView));
-    // The look goes from the last made to the first: w5 switches off w1 and w4 (one still to be
-    // looked at, one looked at already) and w3 destroys w2 and brings back w1.
+    // The look goes from the last made to the first: w5, looked at first, switches off w1 and
+    // w4 (both still to be looked at; w5 itself moves into w1's place and is looked at again,
+    // without a second notice) and w3 destroys w2 and brings back w1.
     w[5]->also = [&](bool) {
         w[1]->object().setActive(false);
         w[4]->object().setActive(false);

@@ -195,7 +195,9 @@ TEST_F(LevelUpFXTest, ASquadMemberThrowsItsSparksAtEachOfItsLevelUps) {
     EXPECT_EQ(sparks.particles().size(), 12u);
     fx.destroy();
     frame();
-    squad.onlevelUp.raise();  // heard by nobody now
+    // Heard by nobody now: the destroyed effect's handler is passed over (a call into the freed
+    // effect is what the sanitizer build would catch).
+    squad.onlevelUp.raise();
 }
 
 }  // namespace
