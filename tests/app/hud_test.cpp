@@ -2,7 +2,7 @@
 // the arena with the squad container's own offers, a tap applies one and play resumes; the
 // level's end shows the result, whose button reloads the game scene once, on the next chapter.
 // On screen, at the phone's 1080x1920 and at the window's 540x960: the panels' colours, cards,
-// icons and text are where a player looks for them.
+// icons and text are where a player looks for them, and the pause menu over the arena.
 //
 // With RINGSQUAD_SHOTS=DIR set, the screenshot tests also keep their pictures in DIR.
 
@@ -239,6 +239,9 @@ protected:
 constexpr glm::vec4 kCardFace{0.13f, 0.16f, 0.25f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
 constexpr glm::vec4 kNextFace{0.12f, 0.55f, 0.22f, 1.0f};
+// And of the pause menu's, in app/scenes.cpp.
+constexpr glm::vec4 kMenuPanel{0.13f, 0.15f, 0.2f, 1.0f};
+constexpr glm::vec4 kResumeFace{0.27f, 0.66f, 0.33f, 1.0f};
 
 TEST_P(HudScreenshot, TheUpgradePanelShowsItsTitleAndThreeCardsWithIconsAndTextOverTheDimmedArena) {
     struct Card {
@@ -309,6 +312,31 @@ TEST_P(HudScreenshot, TheResultPanelShowsSuccessInGreenAndTheNextChapterButton) 
         << "its white words";
     // The shade hides the arena: the top corner, where the meters were, is dark.
     EXPECT_LT(brightness(png->at(10, GetParam().height - 10)), 60);
+}
+
+TEST_P(HudScreenshot, ThePauseButtonOpensTheMenuWithItsTitleAndButtonsOverTheDimmedArena) {
+    Box panel, title, resume, volume;
+    const auto png = shoot(
+        "pause.png", [](GameApp& app) { tap(app, at(find(app, "PauseButton"))); }, 0.5,
+        [&](GameApp& app) {
+            panel = box(find(app, "Panel"));
+            title = box(child(find(app, "Panel"), "Title"));
+            resume = box(find(app, "Resume"));
+            volume = box(find(app, "Volume"));
+        });
+    if (!png) GTEST_SKIP() << skipped_;
+    ASSERT_EQ(png->size, glm::ivec2(GetParam().width, GetParam().height));
+    EXPECT_TRUE(GameManager::isPaused());
+    const float px = static_cast<float>(GetParam().width) / 1080.0f;
+    EXPECT_GT(panel.hi.x - panel.lo.x, 800.0f * px) << "the menu fills most of the width";
+    EXPECT_TRUE(near(png->at(panel.at(0.03f, 0.5f).x, panel.at(0.03f, 0.5f).y), kMenuPanel)) << "on its dark plate";
+    const auto white = [](glm::u8vec4 p) { return std::min({p.r, p.g, p.b}) > 200; };
+    EXPECT_GT(count(*png, title, white), area(title) / 30) << "\"Paused\" in white";
+    EXPECT_TRUE(near(png->at(resume.at(0.05f, 0.5f).x, resume.at(0.05f, 0.5f).y), kResumeFace)) << "a green Resume";
+    EXPECT_GT(count(*png, resume, white), area(resume) / 60) << "with its word on it";
+    EXPECT_GT(count(*png, volume, white), area(volume) / 60) << "the volume shown between its buttons";
+    // Outside the panel the arena is dimmed.
+    EXPECT_LT(brightness(png->at(panel.lo.x / 2.0f, panel.lo.y / 2.0f)), 90);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudScreenshot,
