@@ -5,6 +5,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "app/ui_elements.h"
 #include "engine/assets/template.h"
 #include "engine/audio/clip_library.h"
 #include "engine/core/scene.h"
@@ -26,6 +27,11 @@
 namespace {
 
 using engine::SceneObject;
+using ui::element;
+using ui::filling;
+using ui::image;
+using ui::label;
+using ui::rect;
 
 // Over the joystick's canvas (0), so an open panel takes the presses first.
 constexpr int kSortingOrder = 10;
@@ -50,58 +56,6 @@ constexpr glm::vec4 kNextEdge{0.6f, 1.0f, 0.65f, 1.0f};
 constexpr glm::vec4 kNextFace{0.12f, 0.55f, 0.22f, 1.0f};
 constexpr glm::vec4 kRetryEdge{1.0f, 0.85f, 0.5f, 1.0f};
 constexpr glm::vec4 kRetryFace{0.82f, 0.42f, 0.08f, 1.0f};
-
-struct Place {
-    glm::vec2 anchor{0.5f, 0.5f};
-    glm::vec2 pivot{0.5f, 0.5f};
-    glm::vec2 position{0.0f};
-    glm::vec2 size{100.0f};
-};
-
-engine::RectTransform& rect(SceneObject& o, const Place& p) {
-    auto& r = o.addComponent<engine::RectTransform>();
-    r.anchorMin = r.anchorMax = p.anchor;
-    r.pivot = p.pivot;
-    r.anchoredPosition = p.position;
-    r.sizeDelta = p.size;
-    return r;
-}
-
-SceneObject& element(SceneObject& parent, std::string name, const Place& p) {
-    SceneObject& o = parent.createChild(std::move(name));
-    rect(o, p);
-    return o;
-}
-
-// Spans its parent, less `inset` units on every side.
-SceneObject& filling(SceneObject& parent, std::string name, float inset = 0.0f) {
-    SceneObject& o = parent.createChild(std::move(name));
-    auto& r = o.addComponent<engine::RectTransform>();
-    r.anchorMin = {0.0f, 0.0f};
-    r.anchorMax = {1.0f, 1.0f};
-    r.sizeDelta = glm::vec2(-2.0f * inset);
-    return o;
-}
-
-// An image that only shows (presses go through it), or one that takes them.
-engine::Image& image(SceneObject& o, glm::vec4 color, std::string sprite = {}, bool takesPresses = false) {
-    auto& i = o.addComponent<engine::Image>();
-    i.color = color;
-    i.sprite = std::move(sprite);
-    i.raycastTarget = takesPresses;
-    return i;
-}
-
-engine::Label& label(SceneObject& o, float fontSize, glm::vec4 color,
-                     engine::HorizontalAlign horizontal = engine::HorizontalAlign::Center,
-                     engine::VerticalAlign vertical = engine::VerticalAlign::Middle) {
-    auto& l = o.addComponent<engine::Label>();
-    l.style.fontSize = fontSize;
-    l.style.horizontal = horizontal;
-    l.style.vertical = vertical;
-    l.color = color;
-    return l;
-}
 
 // A meter of the top strip: its name over a bar, on a dark plate.
 struct Meter {

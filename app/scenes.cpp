@@ -10,6 +10,7 @@
 #include "app/duel_driver.h"
 #include "app/fighter_templates.h"
 #include "app/hud.h"
+#include "app/ui_elements.h"
 #include "app/joystick_walker.h"
 #include "app/pickup_templates.h"
 #include "app/projectile_templates.h"
@@ -59,6 +60,13 @@
 namespace {
 
 using engine::SceneObject;
+using ui::element;
+using ui::filling;
+using ui::image;
+using ui::label;
+
+constexpr glm::vec4 kWhite{1.0f};
+constexpr glm::vec4 kBackdrop{0.11f, 0.13f, 0.18f, 1.0f};  // behind the title and the icon sheet
 
 // The camera sits behind and above the rig, looking down at it: the top of the portrait
 // screen is world +Z, where the joystick's up steers.
@@ -97,38 +105,15 @@ SceneObject& screenCanvas(engine::Scene& scene, std::string name, int sortingOrd
     return o;
 }
 
-SceneObject& uiElement(engine::Scene& scene, std::string name, SceneObject& parent, glm::vec2 size) {
-    SceneObject& o = scene.create(std::move(name), &parent);
-    o.addComponent<engine::RectTransform>().sizeDelta = size;
-    return o;
-}
-
-// A built-in sprite that only shows: presses go through it to what lies underneath.
-engine::Image& spriteImage(SceneObject& o, std::string_view sprite, glm::vec4 color) {
-    auto& image = o.addComponent<engine::Image>();
-    image.sprite = sprite;
-    image.color = color;
-    image.raycastTarget = false;
-    return image;
-}
-
-SceneObject& fullScreen(engine::Scene& scene, std::string name, SceneObject& parent) {
-    SceneObject& o = uiElement(scene, std::move(name), parent, {0.0f, 0.0f});
-    auto& rect = *o.getComponent<engine::RectTransform>();
-    rect.anchorMin = {0.0f, 0.0f};
-    rect.anchorMax = {1.0f, 1.0f};
-    return o;
-}
-
 // The touch area covering the screen, with the joystick's base and ball.
 void buildJoystickCanvas(engine::Scene& scene) {
     SceneObject& canvas = screenCanvas(scene, "Canvas");
-    SceneObject& area = fullScreen(scene, "JoystickArea", canvas);
-    area.addComponent<engine::Image>().color = glm::vec4(0.0f);  // invisible, but takes presses
-    SceneObject& base = uiElement(scene, "JoystickBase", area, {320.0f, 320.0f});
-    spriteImage(base, "Ring", {1.0f, 1.0f, 1.0f, 0.55f});
-    SceneObject& ball = uiElement(scene, "JoystickBall", area, {140.0f, 140.0f});
-    spriteImage(ball, "Circle", {1.0f, 1.0f, 1.0f, 0.8f});
+    SceneObject& area = filling(canvas, "JoystickArea");
+    image(area, glm::vec4(0.0f), {}, true);  // invisible, but takes presses
+    SceneObject& base = element(area, "JoystickBase", {.size = {320.0f, 320.0f}});
+    image(base, {1.0f, 1.0f, 1.0f, 0.55f}, "Ring");
+    SceneObject& ball = element(area, "JoystickBall", {.size = {140.0f, 140.0f}});
+    image(ball, {1.0f, 1.0f, 1.0f, 0.8f}, "Circle");
     auto& joystick = area.addComponent<NimboJoystick>();
     joystick.joystickRect = base.getComponent<engine::RectTransform>();
     joystick.ballRect = ball.getComponent<engine::RectTransform>();
@@ -137,42 +122,37 @@ void buildJoystickCanvas(engine::Scene& scene) {
 // What the player sees while the game starts and between levels: the title on a backdrop.
 void buildTitleCard(engine::Scene& scene, std::string name) {
     SceneObject& canvas = screenCanvas(scene, std::move(name));
-    fullScreen(scene, "Backdrop", canvas).addComponent<engine::Image>().color = {0.11f, 0.13f, 0.18f, 1.0f};
-    auto& title = fullScreen(scene, "Title", canvas).addComponent<engine::Label>();
-    title.style.fontSize = 120.0f;
-    title.setText("Ring Squad");
+    image(filling(canvas, "Backdrop"), kBackdrop, {}, true);
+    label(filling(canvas, "Title"), 120.0f, kWhite).setText("Ring Squad");
 }
 
 // A health bar kept over a fighter's head, under the controls.
 void buildHealthBar(engine::Scene& scene, SceneObject& fighter) {
     SceneObject& canvas = screenCanvas(scene, "HPPanel", -1);
-    SceneObject& bar = uiElement(scene, "HPBar", canvas, {140.0f, 18.0f});
-    spriteImage(bar, "", {0.08f, 0.08f, 0.1f, 0.85f});
+    SceneObject& bar = element(canvas, "HPBar", {.size = {140.0f, 18.0f}});
+    image(bar, {0.08f, 0.08f, 0.1f, 0.85f});
     auto& anchor = bar.addComponent<engine::WorldAnchor>();
     anchor.target = fighter;
     anchor.worldOffset = {0.0f, 2.6f, 0.0f};
-    spriteImage(fullScreen(scene, "Fill", bar), "", {0.3f, 0.85f, 0.35f, 1.0f}).fillMethod =
-        engine::Image::FillMethod::Horizontal;
+    image(filling(bar, "Fill"), {0.3f, 0.85f, 0.35f, 1.0f}).fillMethod = engine::Image::FillMethod::Horizontal;
 }
 
 // The canvas that health bars and damage numbers live on, under the controls: bars for the
 // squad and the boss as they are spawned, numbers rising from every hit.
 void buildFeedbackPanels(engine::Scene& scene) {
     SceneObject& canvas = screenCanvas(scene, "FeedbackCanvas", -1);
-    fullScreen(scene, "HPPanel", canvas).addComponent<HPPanel>().hpBarPrefab = engine::Templates::find(HPBar::kTemplate);
-    fullScreen(scene, "DamageTextPanel", canvas).addComponent<DamageTextPanel>();
+    filling(canvas, "HPPanel").addComponent<HPPanel>().hpBarPrefab = engine::Templates::find(HPBar::kTemplate);
+    filling(canvas, "DamageTextPanel").addComponent<DamageTextPanel>();
 }
 
 // A button of `size` at `at` from its parent's centre: a coloured plate with `text` on it.
-engine::Button& textButton(engine::Scene& scene, std::string name, SceneObject& parent, glm::vec2 size, glm::vec2 at,
-                           glm::vec4 color, std::string text, engine::Ref<engine::Label>* label = nullptr) {
-    SceneObject& o = uiElement(scene, std::move(name), parent, size);
-    o.getComponent<engine::RectTransform>()->anchoredPosition = at;
-    o.addComponent<engine::Image>().color = color;
-    auto& caption = fullScreen(scene, "Text", o).addComponent<engine::Label>();
-    caption.style.fontSize = 60.0f;
-    caption.setText(std::move(text));
-    if (label) *label = caption;
+engine::Button& textButton(std::string name, SceneObject& parent, glm::vec2 size, glm::vec2 at, glm::vec4 color,
+                           std::string text, engine::Ref<engine::Label>* caption = nullptr) {
+    SceneObject& o = element(parent, std::move(name), {.position = at, .size = size});
+    image(o, color, {}, true);
+    engine::Label& words = label(filling(o, "Text"), 60.0f, kWhite);
+    words.setText(std::move(text));
+    if (caption) *caption = words;
     return o.addComponent<engine::Button>();
 }
 
@@ -185,42 +165,29 @@ void buildPauseMenu(engine::Scene& scene, const engine::ClipLibrary& clips) {
     click.setClip(clips.get("button"));
     pause.clickSound = click;
 
-    SceneObject& button = uiElement(scene, "PauseButton", canvas, {150.0f, 150.0f});
-    auto& corner = *button.getComponent<engine::RectTransform>();
-    corner.anchorMin = corner.anchorMax = corner.pivot = {1.0f, 1.0f};
-    corner.anchoredPosition = {-40.0f, -60.0f};
-    auto& plate = button.addComponent<engine::Image>();
-    plate.sprite = "Circle";
-    plate.color = {0.08f, 0.1f, 0.14f, 0.72f};
-    spriteImage(uiElement(scene, "Icon", button, {84.0f, 84.0f}), "Icon/Pause", glm::vec4(1.0f));
+    SceneObject& button = element(canvas, "PauseButton", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-40.0f, -60.0f}, {150.0f, 150.0f}});
+    image(button, {0.08f, 0.1f, 0.14f, 0.72f}, "Circle", true);
+    image(element(button, "Icon", {.size = {84.0f, 84.0f}}), kWhite, "Icon/Pause");
     pause.pauseButton = button.addComponent<engine::Button>();
 
     // The backdrop takes every press, so nothing under the menu can be pressed while it shows.
-    SceneObject& menu = fullScreen(scene, "PauseMenu", canvas);
-    menu.addComponent<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.62f};
+    SceneObject& menu = filling(canvas, "PauseMenu");
+    image(menu, {0.0f, 0.0f, 0.0f, 0.62f}, {}, true);
     pause.menu = menu;
-    SceneObject& panel = uiElement(scene, "Panel", menu, {860.0f, 1180.0f});
-    panel.addComponent<engine::Image>().color = {0.13f, 0.15f, 0.2f, 0.97f};
-    SceneObject& title = uiElement(scene, "Title", panel, {760.0f, 150.0f});
-    title.getComponent<engine::RectTransform>()->anchoredPosition = {0.0f, 440.0f};
-    auto& titleText = title.addComponent<engine::Label>();
-    titleText.style.fontSize = 110.0f;
-    titleText.setText("Paused");
+    SceneObject& panel = element(menu, "Panel", {.size = {860.0f, 1180.0f}});
+    image(panel, {0.13f, 0.15f, 0.2f, 0.97f}, {}, true);
+    label(element(panel, "Title", {.position = {0.0f, 440.0f}, .size = {760.0f, 150.0f}}), 110.0f, kWhite).setText("Paused");
 
     constexpr glm::vec4 kGo{0.27f, 0.66f, 0.33f, 1.0f};
     constexpr glm::vec4 kOther{0.32f, 0.35f, 0.43f, 1.0f};
-    pause.resumeButton = textButton(scene, "Resume", panel, {700.0f, 150.0f}, {0.0f, 250.0f}, kGo, "Resume");
-    pause.restartButton = textButton(scene, "Restart", panel, {700.0f, 150.0f}, {0.0f, 70.0f}, kOther, "Restart");
-    pause.quieterButton = textButton(scene, "Quieter", panel, {150.0f, 150.0f}, {-275.0f, -120.0f}, kOther, "\u2212");
-    pause.louderButton = textButton(scene, "Louder", panel, {150.0f, 150.0f}, {275.0f, -120.0f}, kOther, "+");
-    SceneObject& volume = uiElement(scene, "Volume", panel, {380.0f, 150.0f});
-    volume.getComponent<engine::RectTransform>()->anchoredPosition = {0.0f, -120.0f};
-    auto& volumeText = volume.addComponent<engine::Label>();
-    volumeText.style.fontSize = 56.0f;
-    pause.volumeText = volumeText;
-    pause.screenShakeButton = textButton(scene, "ScreenShake", panel, {700.0f, 130.0f}, {0.0f, -300.0f}, kOther, "",
+    pause.resumeButton = textButton("Resume", panel, {700.0f, 150.0f}, {0.0f, 250.0f}, kGo, "Resume");
+    pause.restartButton = textButton("Restart", panel, {700.0f, 150.0f}, {0.0f, 70.0f}, kOther, "Restart");
+    pause.quieterButton = textButton("Quieter", panel, {150.0f, 150.0f}, {-275.0f, -120.0f}, kOther, "\u2212");
+    pause.louderButton = textButton("Louder", panel, {150.0f, 150.0f}, {275.0f, -120.0f}, kOther, "+");
+    pause.volumeText = label(element(panel, "Volume", {.position = {0.0f, -120.0f}, .size = {380.0f, 150.0f}}), 56.0f, kWhite);
+    pause.screenShakeButton = textButton("ScreenShake", panel, {700.0f, 130.0f}, {0.0f, -300.0f}, kOther, "",
                                          &pause.screenShakeText);
-    pause.damageNumbersButton = textButton(scene, "DamageNumbers", panel, {700.0f, 130.0f}, {0.0f, -460.0f}, kOther,
+    pause.damageNumbersButton = textButton("DamageNumbers", panel, {700.0f, 130.0f}, {0.0f, -460.0f}, kOther,
                                            "", &pause.damageNumbersText);
 }
 
@@ -309,19 +276,17 @@ void buildIconsScene(engine::Scene& scene, const engine::ClipLibrary&) {
     SceneObject& canvas = scene.create("Canvas");
     canvas.addComponent<engine::Canvas>();
     canvas.addComponent<engine::CanvasScaler>();
-    fullScreen(scene, "Backdrop", canvas).addComponent<engine::Image>().color = {0.11f, 0.13f, 0.18f, 1.0f};
+    image(filling(canvas, "Backdrop"), kBackdrop, {}, true);
     const auto names = engine::builtInSpriteNames();
     // Rows of `columns` cells of `cell` units from `top` down, each icon on its own panel.
     auto grid = [&](int columns, float cell, float top, glm::vec4 color) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             const auto column = static_cast<float>(i % static_cast<std::size_t>(columns));
             const auto row = static_cast<float>(i / static_cast<std::size_t>(columns));
-            SceneObject& panel = uiElement(scene, "Panel", canvas, glm::vec2(cell - 8.0f));
-            panel.getComponent<engine::RectTransform>()->anchoredPosition = {
-                (column - (static_cast<float>(columns) - 1.0f) * 0.5f) * cell, top - (row + 0.5f) * cell};
-            panel.addComponent<engine::Image>().color = {0.93f, 0.9f, 0.82f, 1.0f};
-            SceneObject& icon = uiElement(scene, std::string(names[i]), panel, glm::vec2(cell - 12.0f));
-            spriteImage(icon, names[i], color);
+            const glm::vec2 at{(column - (static_cast<float>(columns) - 1.0f) * 0.5f) * cell, top - (row + 0.5f) * cell};
+            SceneObject& panel = element(canvas, "Panel", {.position = at, .size = glm::vec2(cell - 8.0f)});
+            image(panel, {0.93f, 0.9f, 0.82f, 1.0f}, {}, true);
+            image(element(panel, std::string(names[i]), {.size = glm::vec2(cell - 12.0f)}), color, std::string(names[i]));
         }
     };
     grid(4, 268.0f, 950.0f, {0.1f, 0.12f, 0.2f, 1.0f});
@@ -341,12 +306,7 @@ void buildDuelScene(engine::Scene& scene, const engine::ClipLibrary&) {
     camera.addComponent<engine::AudioListener>();
     buildFeedbackPanels(scene);
     SceneObject& canvas = screenCanvas(scene, "Canvas");
-    SceneObject& banner = uiElement(scene, "Result", canvas, {1000.0f, 160.0f});
-    auto& bannerRect = *banner.getComponent<engine::RectTransform>();
-    bannerRect.anchorMin = bannerRect.anchorMax = {0.5f, 1.0f};
-    bannerRect.anchoredPosition = {0.0f, -200.0f};
-    auto& result = banner.addComponent<engine::Label>();
-    result.style.fontSize = 110.0f;
+    auto& result = label(element(canvas, "Result", {{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, -200.0f}, {1000.0f, 160.0f}}), 110.0f, kWhite);
     SquadContainer& container = buildSquad(scene, {0.0f, 0.0f, -6.0f}, SquadCard::GetAll().front());
     auto& driver = scene.create("DuelDriver").addComponent<DuelDriver>();
     driver.result = &result;
