@@ -93,13 +93,7 @@ void Trace::onSceneLoaded(const engine::Scene& scene) {
 
 void Trace::onReport(const engine::LevelReport& report) {
     json line = stamp();
-    line["report"] = report.name();
-    if (report.kind == engine::LevelReport::Kind::Start) {
-        line["level"] = report.level;
-    } else {
-        line["success"] = report.success;
-        line["score"] = report.score;
-    }
+    line.update(report.fields());
     write(std::move(line));
 }
 

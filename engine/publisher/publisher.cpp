@@ -119,14 +119,19 @@ void Publisher::send(LevelReport report) {
     reported.raise(report);
 }
 
-std::string Publisher::fileLine(const LevelReport& report) {
-    nlohmann::ordered_json line = {{"report", report.name()}};
-    if (report.kind == LevelReport::Kind::Start) {
-        line["level"] = report.level;
+nlohmann::ordered_json LevelReport::fields() const {
+    nlohmann::ordered_json line = {{"report", name()}};
+    if (kind == Kind::Start) {
+        line["level"] = level;
     } else {
-        line["success"] = report.success;
-        line["score"] = report.score;
+        line["success"] = success;
+        line["score"] = score;
     }
+    return line;
+}
+
+std::string Publisher::fileLine(const LevelReport& report) {
+    nlohmann::ordered_json line = report.fields();
     line["time"] = utcText(report.time);
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

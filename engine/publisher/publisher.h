@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/event.h"
 
 namespace engine {
@@ -38,6 +40,9 @@ struct LevelReport {
 
     // "level_start" or "level_end".
     const char* name() const { return kind == Kind::Start ? "level_start" : "level_end"; }
+    // What a line about it says, but the time: "report" (its name), then "level", or "success"
+    // and "score". The saved line adds the time, the trace its frame stamp.
+    nlohmann::ordered_json fields() const;
 };
 
 class Publisher {
