@@ -17,16 +17,26 @@ namespace {
 
 std::string osError(int err) { return std::system_category().message(err); }
 
-// Writes all of `bytes` and forces them to disk before returning, so the rename that follows
-// can never expose a file whose content is still only in the page cache.
+// Makes the rename itself durable. Best effort: the new file is complete either way, and some
+// file systems refuse fsync on a directory.
+void syncDirectory(const fs::path& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
 bool writeDurably(int fd, const fs::path& path, std::string_view bytes, std::string& failure) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = fmt::format("cannot write {}: {}", path.string(), osError(errno));
+        if (n < 0 && errno == EINTR) continue;
+        // A write that takes nothing would only be asked again forever.
+        if (n <= 0) {
+            failure = fmt::format("cannot write {}: {}", path.string(), n < 0 ? osError(errno) : "nothing was written");
             return false;
         }
         data += n;
@@ -38,17 +48,6 @@ bool writeDurably(int fd, const fs::path& path, std::string_view bytes, std::str
     }
     return true;
 }
-
-// Makes the rename itself durable. Best effort: the new file is complete either way, and some
-// file systems refuse fsync on a directory.
-void syncDirectory(const fs::path& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-}  // namespace
 
 bool replaceFile(const fs::path& path, std::string_view bytes, std::string& failure) {
     struct stat old {};

@@ -16,4 +16,9 @@ namespace engine {
 // replaced.
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string& failure);
 
+// Writes all of `bytes` to the open file `fd` (named `path` in messages) and forces them to
+// disk before returning, so whatever follows (a rename, the next report) never rests on bytes
+// still only in the page cache. False with `failure` saying what failed, as above.
+bool writeDurably(int fd, const std::filesystem::path& path, std::string_view bytes, std::string& failure);
+
 }  // namespace engine

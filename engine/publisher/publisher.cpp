@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_replace.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -57,24 +58,12 @@ bool appendLine(const fs::path& path, std::string line, std::string& failure) {
         char last = '\n';
         if (::pread(fd, &last, 1, before - 1) == 1 && last != '\n') line.insert(line.begin(), '\n');
     }
-    std::size_t written = 0;
-    while (ok && written < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure = fmt::format("cannot write {}: {}", path.string(), n < 0 ? osError(errno) : "nothing was written");
-            ok = false;
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) {
-        failure = fmt::format("cannot flush {}: {}", path.string(), osError(errno));
-        ok = false;
-    }
     // What part of the line got in comes out again: the next report starts a clean line.
-    if (!ok && written > 0 && ::ftruncate(fd, before) != 0)
-        failure += fmt::format("; and {} keeps part of the line: {}", path.string(), osError(errno));
+    if (ok && !writeDurably(fd, path, line, failure)) {
+        ok = false;
+        if (::ftruncate(fd, before) != 0)
+            failure += fmt::format("; and {} keeps part of the line: {}", path.string(), osError(errno));
+    }
     if (::close(fd) != 0 && ok) {
         failure = fmt::format("cannot close {}: {}", path.string(), osError(errno));
         ok = false;
