@@ -18,7 +18,6 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_listener.h"
-#include "engine/audio/audio_source.h"
 #include "engine/audio/clip_library.h"
 #include "engine/assets/template.h"
 #include "engine/core/scene.h"
@@ -52,6 +51,7 @@
 #include "game/ui/hp_bar.h"
 #include "game/ui/hp_panel.h"
 #include "game/ui/pause_menu.h"
+#include "game/ui/ui_sounds.h"
 #include "game/core/intro_scene_manager.h"
 #include "game/core/scene_index.h"
 #include "game/toolkit/nimbo_joystick.h"
@@ -160,10 +160,9 @@ engine::Button& textButton(std::string name, SceneObject& parent, glm::vec2 size
 // rounded corner, and the menu it opens over everything else.
 void buildPauseMenu(engine::Scene& scene, const engine::ClipLibrary& clips) {
     SceneObject& canvas = screenCanvas(scene, "PauseCanvas", 10);
+    canvas.addComponent<UiSounds>();
     auto& pause = canvas.addComponent<PauseMenu>();
-    auto& click = canvas.addComponent<engine::AudioSource>();
-    click.setClip(clips.get("button"));
-    pause.clickSound = click;
+    pause.clickSound = clips.get("button");
 
     SceneObject& button = element(canvas, "PauseButton", {{1.0f, 1.0f}, {1.0f, 1.0f}, {-40.0f, -60.0f}, {150.0f, 150.0f}});
     image(button, {0.08f, 0.1f, 0.14f, 0.72f}, "Circle", true);

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
@@ -14,6 +13,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/scene_changer.h"
 #include "game/core/scene_index.h"
+#include "game/ui/ui_sounds.h"
 
 namespace {
 std::string onOff(const char* what, bool on) { return fmt::format("{}: {}", what, on ? "On" : "Off"); }
@@ -134,9 +134,7 @@ void PauseMenu::showTexts() {
     if (damageNumbersText) damageNumbersText->setText(onOff("Damage numbers", settings_.damageNumbers));
 }
 
-void PauseMenu::playClick() {
-    if (clickSound) clickSound->play();
-}
+void PauseMenu::playClick() { UiSounds::PlayNear(object(), clickSound); }
 
 void PauseMenu::showPauseButton(bool shown) {
     if (pauseButton) pauseButton->object().setActive(shown);

@@ -14,12 +14,12 @@
 // Once the level is over the button hides and the menu opens no more: the result panel has the
 // screen. A menu already open then stays open until the player resumes.
 
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/ui/game_settings.h"
 
 namespace engine {
-class AudioSource;
 class Button;
 class Label;
 class SceneObject;
@@ -39,7 +39,7 @@ public:
     engine::Ref<engine::Label> volumeText;
     engine::Ref<engine::Label> screenShakeText;
     engine::Ref<engine::Label> damageNumbersText;
-    engine::Ref<engine::AudioSource> clickSound;  // played on every press of the menu's buttons
+    engine::AudioClipPtr clickSound;  // played on every press of its buttons, by the nearest UiSounds above
 
     bool isOpen() const { return open_; }
     const GameSettings& settings() const { return settings_; }
