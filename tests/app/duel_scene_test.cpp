@@ -12,6 +12,7 @@
 #include "app/game_app.h"
 #include "engine/core/scene.h"
 #include "engine/ui/label.h"
+#include "game/core/event_manager.h"
 #include "game/ui/damage_text.h"
 #include "game/ui/hp_bar.h"
 #include "tests/support/temp_dir.h"
@@ -39,6 +40,9 @@ TEST(DuelScene, TwoSidesFromTheCardsFightUntilOneIsDownAndTheTraceTellsEveryDeat
     {
         GameApp app(options);
         ASSERT_TRUE(app.frame());
+        // In play, whatever pause a test before this one in the same program left (the flag
+        // outlives levels); the game manager hears it from its first frame on.
+        EventManager::Fire_onPause(false);
         ASSERT_TRUE(app.frame());
         EXPECT_EQ(countLive<HPBar>(app), 7) << "six members and the boss";
         int mostNumbers = 0;

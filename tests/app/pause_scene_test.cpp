@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "app/game_app.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/progression/chapter_manager.h"
 #include "game/ui/pause_menu.h"
@@ -37,6 +39,13 @@ protected:
 
     static engine::SceneObject* find(GameApp& app, const char* name) {
         return app.engine().scenes().active().find(name);
+    }
+    // Whether the menu's canvas plays its click now.
+    static bool clicking(GameApp& app) {
+        for (const auto& c : find(app, "PauseCanvas")->components())
+            if (const auto* s = dynamic_cast<const engine::AudioSource*>(c.get()); s && s->isPlaying() && s->clip()->name() == "button")
+                return true;
+        return false;
     }
     static PauseMenu* menu(GameApp& app) {
         engine::SceneObject* canvas = find(app, "PauseCanvas");
@@ -60,6 +69,9 @@ protected:
         for (int i = 0; i < 30 && !menu(app); ++i) ASSERT_TRUE(app.frame());
         ASSERT_NE(menu(app), nullptr) << "the game scene loads";
         ASSERT_TRUE(app.frame());
+        // In play, whatever pause a test before this one in the same program left: the flag
+        // outlives levels, as a program's second level would find it.
+        EventManager::Fire_onPause(false);
     }
 
     testsupport::TempDir dir{"ringsquad-pause-scene"};
@@ -76,6 +88,7 @@ TEST_F(PauseScene, TheButtonPausesTheMenuResumesAndRestartReloadsTheLevelOnceKee
     tap(app, "PauseButton");
     EXPECT_TRUE(GameManager::isPaused());
     EXPECT_TRUE(menu(app)->isOpen());
+    EXPECT_TRUE(clicking(app)) << "the press is heard";
     tap(app, "PauseButton");  // under the backdrop now: the press goes nowhere
     tap(app, "Quieter");
     tap(app, "ScreenShake");
