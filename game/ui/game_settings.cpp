@@ -18,16 +18,19 @@ int readInRange(const engine::Prefs& prefs, const char* key, int lowest, int hig
     return fallback;
 }
 
-bool readSwitch(const engine::Prefs& prefs, const char* key) { return readInRange(prefs, key, 0, 1, 1) == 1; }
+bool readSwitch(const engine::Prefs& prefs, const char* key, bool fallback) {
+    return readInRange(prefs, key, 0, 1, fallback ? 1 : 0) == 1;
+}
 
 }  // namespace
 
 GameSettings GameSettings::Load() {
     const engine::Prefs& prefs = engine::Prefs::current();
+    // What is not stored, or stored out of range, stays as a new player has it.
     GameSettings s;
-    s.soundVolume = readInRange(prefs, kSoundVolumeKey, 0, kMaxVolume, kMaxVolume);
-    s.screenShake = readSwitch(prefs, kScreenShakeKey);
-    s.damageNumbers = readSwitch(prefs, kDamageNumbersKey);
+    s.soundVolume = readInRange(prefs, kSoundVolumeKey, 0, kMaxVolume, s.soundVolume);
+    s.screenShake = readSwitch(prefs, kScreenShakeKey, s.screenShake);
+    s.damageNumbers = readSwitch(prefs, kDamageNumbersKey, s.damageNumbers);
     return s;
 }
 

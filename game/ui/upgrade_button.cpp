@@ -70,14 +70,12 @@ void UpgradeButton::onClicked() {
     else onClick_Upgrade(upgradeInfo);
 }
 
-void UpgradeButton::onShown() {
-    if (!chosen_) control().interactable = true;
-}
+// Shown once, before which no click is taken: a shown button has not been chosen yet.
+void UpgradeButton::onShown() { control().interactable = true; }
 
 bool UpgradeButton::take() {
     engine::Button& b = control();
-    if (chosen_ || !b.interactable) return false;
-    chosen_ = true;
+    if (!b.interactable) return false;
     b.interactable = false;
     UiSounds::PlayNear(object(), clickSound);
     return true;

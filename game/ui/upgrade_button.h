@@ -58,5 +58,4 @@ private:
     void onClicked();
 
     SquadCard* heroCard_ = nullptr;  // the card shown, for a squadmate choice
-    bool chosen_ = false;
 };
