@@ -18,6 +18,7 @@
 #include "game/progression/upgrade.h"
 #include "game/squad/squad.h"
 #include "game/squad/squad_card.h"
+#include "tests/game/core/clear_hub.h"
 #include "tests/support/engine_fixture.h"
 
 using json = nlohmann::ordered_json;
@@ -57,11 +58,7 @@ std::vector<bool> emptiness() {
     return out;
 }
 
-// Empties every event the way the game does: by destroying a hub.
-void clearHub() {
-    engine::Scene scratch("Scratch", -1);
-    scratch.create("EventManager").addComponent<EventManager>();
-}
+using gametest::clearHub;
 
 // One counting handler on each of the twenty events.
 struct Spies {

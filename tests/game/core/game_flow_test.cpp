@@ -19,6 +19,7 @@
 #include "game/core/scene_changer.h"
 #include "game/core/scene_index.h"
 #include "game/ui/pause_menu.h"
+#include "tests/game/core/clear_hub.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/resource_root.h"
 
@@ -26,11 +27,7 @@ using testing::ElementsAre;
 
 namespace {
 
-// Empties every event the way the game does: by destroying a hub.
-void clearHub() {
-    engine::Scene scratch("Scratch", -1);
-    scratch.create("EventManager").addComponent<EventManager>();
-}
+using gametest::clearHub;
 
 // Handlers held by all the hub's events together.
 std::size_t handlersHeld() {

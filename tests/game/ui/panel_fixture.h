@@ -15,15 +15,12 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/event_manager.h"
+#include "tests/game/core/clear_hub.h"
 #include "tests/support/engine_fixture.h"
 
 namespace paneltest {
 
-// Empties every event of the hub the way the game does: by destroying a hub.
-inline void clearHub() {
-    engine::Scene scratch("Scratch", -1);
-    scratch.create("EventManager").addComponent<EventManager>();
-}
+using gametest::clearHub;
 
 class PanelTest : public testsupport::EngineTest {
 protected:
