@@ -159,10 +159,15 @@ GameApp::~GameApp() {
     renderer_.reset();  // while its GL context (the platform's) is still there
 }
 
-void GameApp::openWindow() {
+engine::WindowSettings GameApp::windowSettings(bool hidden) const {
     engine::WindowSettings settings;
-    settings.hidden = !options_.screenshotFile.empty();
+    settings.hidden = hidden;
     if (options_.windowWidth > 0 && options_.windowHeight > 0) settings.size = {options_.windowWidth, options_.windowHeight};
+    return settings;
+}
+
+void GameApp::openWindow() {
+    const engine::WindowSettings settings = windowSettings(!options_.screenshotFile.empty());
     if (settings.hidden) {
         // A screenshot cannot be taken of nothing: no falling back to headless.
         std::string whyNot;
@@ -175,7 +180,6 @@ void GameApp::openWindow() {
         try {
             renderer_ = std::make_unique<engine::Renderer>(*renderWorld_);
             engine_.addSystem(*renderer_);
-            drawsEveryFrame_ = true;
         } catch (const std::runtime_error& e) {
             if (settings.hidden) throw StartupError(fmt::format("--screenshot needs a renderer: {}", e.what()));
             engine::log::warn("no renderer: {}; running headless", e.what());
@@ -192,11 +196,8 @@ void GameApp::openWindow() {
 // a GL context the run goes on headless, says why in one line, and fails at its end, since it
 // made none of the pictures asked for.
 void GameApp::openShotsWindow() {
-    engine::WindowSettings settings;
-    settings.hidden = true;
-    if (options_.windowWidth > 0 && options_.windowHeight > 0) settings.size = {options_.windowWidth, options_.windowHeight};
     std::string whyNot;
-    platform_ = engine::Platform::openWindow(settings, whyNot);
+    platform_ = engine::Platform::openWindow(windowSettings(true), whyNot);
     if (platform_) {
         try {
             renderer_ = std::make_unique<engine::Renderer>(*renderWorld_);
@@ -215,7 +216,7 @@ void GameApp::openShotsWindow() {
 void GameApp::takeShot() {
     const std::optional<fs::path> file = shots_->due(*autoplay_, levelLog_->levelSeconds());
     if (!file) return;
-    if (!drawsEveryFrame_) renderer_->render();
+    if (!drawsEveryFrame()) renderer_->render();
     if (engine::Screenshot::capture(platform_->drawableSize()).savePng(file->string())) {
         fmt::print("saved {}\n", file->string());
         std::fflush(stdout);
@@ -273,7 +274,7 @@ bool GameApp::frame() {
     if (autoplay_) autoplay_->afterFrame();
     if (levelLog_) levelLog_->afterFrame();
     if (shots_ && autoplay_ && renderer_) takeShot();
-    if (drawsEveryFrame_) {
+    if (drawsEveryFrame()) {
         if (framesRun_ == frameLimit_ && !options_.screenshotFile.empty())
             screenshotFailed_ = !engine::Screenshot::capture(platform_->drawableSize()).savePng(options_.screenshotFile);
         platform_->present();

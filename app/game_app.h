@@ -31,6 +31,7 @@ class Physics;
 class Platform;
 class RenderWorld;
 class Renderer;
+struct WindowSettings;
 }  // namespace engine
 
 // Start-up failed for a reason the player can fix (a path, a permission); the message says it.
@@ -74,6 +75,10 @@ private:
     void takeShot();
     void openAudio();
     bool steppedExactly() const;
+    // The renderer draws every frame (a window, shown or hidden for --screenshot); else only
+    // the frames the demo's pictures keep.
+    bool drawsEveryFrame() const { return platform_ && !options_.headless; }
+    engine::WindowSettings windowSettings(bool hidden) const;
     float nextFrameStep();
     bool running();
 
@@ -108,8 +113,6 @@ private:
     std::unique_ptr<engine::RenderWorld> renderWorld_;
     std::unique_ptr<engine::Platform> platform_;
     std::unique_ptr<engine::Renderer> renderer_;
-    // The renderer draws every frame (a window); else only the frames a screenshot keeps.
-    bool drawsEveryFrame_ = false;
     std::unique_ptr<Autoplay> autoplay_;
     std::unique_ptr<LevelLog> levelLog_;
     std::unique_ptr<DemoShots> shots_;
