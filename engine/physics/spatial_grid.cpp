@@ -34,12 +34,14 @@ void SpatialGrid::clear() {
 void SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item) {
     const Range r = range(box);
     if (r.cells() > kMaxCellsPerItem) {
-        large_.push_back({Box(box), filter.category, filter.pairsWith, kAllFirst, item.body != nullptr});
+        large_.push_back({Box(box), filter.category, filter.pairsWith, static_cast<std::uint32_t>(large_.size()), kAllFirst,
+                          item.body != nullptr});
         largeItems_.push_back(item);
         largeBoxes_.push_back(box);
         return;
     }
     const auto index = static_cast<std::uint32_t>(inserted_.size());
+    const bool moving = item.body != nullptr;
     inserted_.push_back(box);
     insertedFilters_.push_back(filter);
     insertedItems_.push_back(item);
@@ -48,9 +50,9 @@ void SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item
     for (std::int32_t z = r.lo.z; z <= r.hi.z; ++z)
         for (std::int32_t y = r.lo.y; y <= r.hi.y; ++y)
             for (std::int32_t x = r.lo.x; x <= r.hi.x; ++x) {
-                const std::uint32_t firsts =
-                    (x == r.lo.x ? kFirstX : 0u) | (y == r.lo.y ? kFirstY : 0u) | (z == r.lo.z ? kFirstZ : 0u);
-                pending_.push_back({index, 0, {x, y, z}, firsts});
+                const auto firsts = static_cast<std::uint8_t>((x == r.lo.x ? kFirstX : 0u) |
+                                                              (y == r.lo.y ? kFirstY : 0u) | (z == r.lo.z ? kFirstZ : 0u));
+                pending_.push_back({index, 0, {x, y, z}, firsts, moving});
             }
 }
 
@@ -84,19 +86,16 @@ void SpatialGrid::build() {
     for (std::size_t s = 0; s < slots; ++s) starts_[s + 1] += starts_[s];
     cursor_.assign(starts_.begin(), starts_.end() - 1);
     entries_.resize(pending_.size());
-    items_.resize(pending_.size());
     cells_.resize(pending_.size());
     candidates_.resize(pending_.size() + 1);
     // Within each cell the items with a body come first, so a pair search stops at the first
     // item without one: the rest (pickups lying about, walls) never pair among themselves.
     for (const bool moving : {true, false})
         for (const Pending& p : pending_) {
-            const Item& item = insertedItems_[p.inserted];
-            if ((item.body != nullptr) != moving) continue;
+            if (p.moving != moving) continue;
             const std::uint32_t at = cursor_[p.slot]++;
             const Filter& f = insertedFilters_[p.inserted];
-            entries_[at] = {Box(inserted_[p.inserted]), f.category, f.pairsWith, p.firsts, moving};
-            items_[at] = item;
+            entries_[at] = {Box(inserted_[p.inserted]), f.category, f.pairsWith, p.inserted, p.firsts, moving};
             cells_[at] = p.cell;
         }
 }

@@ -3,9 +3,9 @@
 // from scratch in each fixed step by a counting sort into flat arrays (linear in the number of
 // items, and with no allocation once its arrays have grown to the scene's size): one start
 // offset per cell, then the cells' entries packed one after another, each holding what a search
-// tests (box, cell, layer bits) and, beside it at the same index, what the caller tests after
-// the box (the exact shape, the collider and its owner). A search walks a run of entries and
-// looks nowhere else until it has a hit.
+// tests (box, cell, layer bits) and the index of its item: what the caller tests after the box
+// (the exact shape, the collider and its owner), kept once however many cells the item covers.
+// A search walks a run of entries and looks nowhere else until it has a hit.
 //
 // The cells wrap around a table sized to the items' extent (a power of two along each axis),
 // so a row of neighbouring cells is a row of neighbouring table slots and a search reads a row
@@ -104,7 +104,7 @@ public:
                     // Home: the lowest cell of both is this one along every axis.
                     if (((x.firsts | y.firsts) == kAllFirst) && Filter::accept(x.filter(), y.filter()) &&
                         meet(x.box, y.box) && (!wraps_ || cells_[i] == cells_[j]))
-                        visit(items_[i], items_[j]);
+                        visit(insertedItems_[x.item], insertedItems_[y.item]);
                 }
             }
         }
@@ -162,7 +162,8 @@ private:
         Box box;
         std::uint32_t category;
         std::uint32_t pairsWith;
-        std::uint32_t firsts;
+        std::uint32_t item;  // index into insertedItems_ (large entries: their own index instead)
+        std::uint8_t firsts;
         bool moving;  // its item has a body
         Filter filter() const { return {category, pairsWith}; }
     };
@@ -170,7 +171,8 @@ private:
         std::uint32_t inserted;  // index into inserted_
         std::uint32_t slot;      // its place in the table
         Cell cell;
-        std::uint32_t firsts;
+        std::uint8_t firsts;
+        bool moving;
     };
 
     // Layers are shifted down half a cell, so that what stands on the ground plane (y = 0) and is
@@ -286,7 +288,7 @@ private:
                     }
             }
         }
-        for (std::uint32_t k = 0; k < n; ++k) visit(items_[out[k]], entries_[out[k]]);
+        for (std::uint32_t k = 0; k < n; ++k) visit(insertedItems_[entries_[out[k]].item], entries_[out[k]]);
     }
 
     float cellSize_;
@@ -304,7 +306,6 @@ private:
     std::vector<std::uint32_t> starts_;  // table slot s holds entries_[starts_[s] .. starts_[s + 1])
     std::vector<std::uint32_t> cursor_;
     std::vector<Entry> entries_;
-    std::vector<Item> items_;            // items_[i] is what entries_[i] holds
     std::vector<Cell> cells_;            // and cells_[i] the cell it lies in
     // A search's entries before they are visited: one place per entry, and one more for the
     // write that every entry makes whether it is taken or not.
