@@ -93,6 +93,9 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool live_ = false;  // between onEnable and onDisable
+    // Its object is destroyed: kept here too, so the step passes tell without reading the
+    // object, which most steps of a crowd's components never touch.
+    bool objectDestroyed_ = false;
     std::uint8_t steps_ = kFixedStep | kUpdateStep | kLateUpdateStep;
 };
 

@@ -99,7 +99,7 @@ void Engine::forEachRunning(int step, F&& f) {
         if (i + 2 * kAhead < n && list[i + 2 * kAhead]) __builtin_prefetch(list[i + 2 * kAhead]);
         if (i + kAhead < n && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]->object_);
         Component* c = list[i];
-        if (!c || !c->started_ || !c->live_ || c->object_->isDestroyed()) continue;
+        if (!c || !c->started_ || !c->live_ || c->objectDestroyed_) continue;
         f(*c);
         // The base version ran: nothing to do in this step, now or later. The component may be
         // gone by now (a step can destroy only at the end of the frame, so it is not).

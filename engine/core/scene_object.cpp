@@ -21,6 +21,7 @@ SceneObject& SceneObject::createChild(std::string name) { return scene_->create(
 void SceneObject::attach(std::unique_ptr<Component> owned) {
     Component& c = *owned;
     c.object_ = this;
+    c.objectDestroyed_ = destroyed_;
     components_.push_back(std::move(owned));
     Engine& e = Engine::get();
     e.registerComponent(c);
@@ -122,6 +123,7 @@ void SceneObject::markSubtreeDestroyed() {
     Engine& e = Engine::get();
     for (auto& c : components_) {
         e.routines().stopAll(*c);
+        c->objectDestroyed_ = true;
         c->markDestroyed();
         c->onMarkedDestroyed();
     }
