@@ -32,9 +32,19 @@ public:
     int test_power = 1;                   // the power level of that self-activation
     engine::MeshRenderer* mesh = nullptr;  // the body, found at activation; part of the enemy's own tree
     float attackDistanceSqr = 0.0f;
+    glm::vec4 dieColor{110.0f / 255.0f, 110.0f / 255.0f, 110.0f / 255.0f, 1.0f};
     glm::vec3 forward{0.0f};  // walking direction (unit length), or zero to stand
     glm::vec3 look{0.0f};     // direction to face, or zero to keep facing
-    glm::vec4 dieColor{110.0f / 255.0f, 110.0f / 255.0f, 110.0f / 255.0f, 1.0f};
+
+private:
+    // What every fixed step reads, together right behind `forward` and `look`: a crowd of
+    // thousands steps through these lines and no others of the enemy.
+    engine::Body* body_ = nullptr;  // its own, found at creation
+    glm::vec3 facedLook_{0.0f};     // the `look` that facing_ was worked out for
+    glm::quat facing_{1.0f, 0.0f, 0.0f, 0.0f};
+    AgentStats stats_;  // the working copy of the card's stats that Prepare is given
+
+public:
 
     // Ready to fight as `enemyCard` at a level drawn uniformly below `powerIndex` (at least 1),
     // and no higher than the card's last tint: scale, hit points and damage grow with the level.
@@ -59,10 +69,6 @@ protected:
     AttackDef attackOn(Squad* target);
 
 private:
-    AgentStats stats_;  // the working copy of the card's stats that Prepare is given
-    engine::Body* body_ = nullptr;  // its own, found at creation
-    glm::vec3 facedLook_{0.0f};     // the `look` that facing_ was worked out for
-    glm::quat facing_{1.0f, 0.0f, 0.0f, 0.0f};
     // Every renderer of the enemy's own tree, found at activation, so a hit flashes them all
     // without a search.
     std::vector<engine::MeshRenderer*> parts_;
