@@ -34,8 +34,7 @@ void SpatialGrid::clear() {
 void SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item) {
     const Range r = range(box);
     if (r.cells() > kMaxCellsPerItem) {
-        large_.push_back({Box(box), filter.category, filter.pairsWith, static_cast<std::uint32_t>(large_.size()), kAllFirst,
-                          item.body != nullptr});
+        large_.push_back({Box(box), filter.category, filter.pairsWith, 0, kAllFirst, item.body != nullptr});
         largeItems_.push_back(item);
         largeBoxes_.push_back(box);
         return;

@@ -162,7 +162,7 @@ private:
         Box box;
         std::uint32_t category;
         std::uint32_t pairsWith;
-        std::uint32_t item;  // index into insertedItems_ (large entries: their own index instead)
+        std::uint32_t item;  // index into insertedItems_; unused by large entries (largeItems_ is beside them)
         std::uint8_t firsts;
         bool moving;  // its item has a body
         Filter filter() const { return {category, pairsWith}; }

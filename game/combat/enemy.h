@@ -37,15 +37,14 @@ public:
     glm::vec3 look{0.0f};     // direction to face, or zero to keep facing
 
 private:
-    // What every fixed step reads, together right behind `forward` and `look`: a crowd of
-    // thousands steps through these lines and no others of the enemy.
+    // What every fixed step reads besides `forward` and `look`, right behind them, so that a
+    // crowd of thousands reads a line or two of each enemy per step, not three or four.
     engine::Body* body_ = nullptr;  // its own, found at creation
     glm::vec3 facedLook_{0.0f};     // the `look` that facing_ was worked out for
     glm::quat facing_{1.0f, 0.0f, 0.0f, 0.0f};
     AgentStats stats_;  // the working copy of the card's stats that Prepare is given
 
 public:
-
     // Ready to fight as `enemyCard` at a level drawn uniformly below `powerIndex` (at least 1),
     // and no higher than the card's last tint: scale, hit points and damage grow with the level.
     // `material` is not used: the tint comes from the card.
