@@ -22,6 +22,7 @@ void Component::setEnabled(bool enabled) {
     if (!created_ || !object_->activeInHierarchy() || object_->isDestroyed()) return;
     if (enabled) {
         live_ = true;
+        if (started_) Engine::get().wake(*this);
         onEnable();
         if (!started_) Engine::get().queueStart(*this);
     } else if (live_) {

@@ -90,21 +90,29 @@ constexpr std::uint8_t kStepBit[3] = {1, 2, 4};  // Component::kFixedStep, kUpda
 template <class F>
 void Engine::forEachRunning(int step, F&& f) {
     // Components added during the pass have not started yet, so the pass ends where it began.
-    std::vector<Component*>& list = steps_[step];
+    StepList& steps = steps_[step];
+    std::vector<Component*>& list = steps.components;
+    std::uint8_t* const awake = steps.awake.data();
     const std::size_t n = list.size();
     // Thousands of components, each in its own place in memory: fetching the ones coming up
     // while this one runs hides most of the wait for them.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n && list[i + 2 * kAhead]) __builtin_prefetch(list[i + 2 * kAhead]);
-        if (i + kAhead < n && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]->object_);
+        if (i + 2 * kAhead < n && awake[i + 2 * kAhead]) __builtin_prefetch(list[i + 2 * kAhead]);
+        if (i + kAhead < n && awake[i + kAhead]) __builtin_prefetch(list[i + kAhead]->object_);
+        if (!awake[i]) continue;
         Component* c = list[i];
-        if (!c || !c->started_ || !c->live_ || c->objectDestroyed_) continue;
+        if (!c->started_ || !c->live_ || c->objectDestroyed_) {
+            // Asleep until wake(): switched off or destroyed since it last ran.
+            awake[i] = 0;
+            continue;
+        }
         f(*c);
         // The base version ran: nothing to do in this step, now or later. The component may be
         // gone by now (a step can destroy only at the end of the frame, so it is not).
         if (!(c->steps_ & kStepBit[step])) {
             list[i] = nullptr;
+            awake[i] = 0;
             componentsHaveGaps_ = true;
         }
     }
@@ -114,8 +122,17 @@ void Engine::registerComponent(Component& c) {
     c.listIndex_ = components_.size();
     components_.push_back(&c);
     for (int step = 0; step < 3; ++step) {
-        c.stepIndex_[step] = static_cast<std::uint32_t>(steps_[step].size());
-        steps_[step].push_back(&c);
+        c.stepIndex_[step] = static_cast<std::uint32_t>(steps_[step].components.size());
+        steps_[step].components.push_back(&c);
+        steps_[step].awake.push_back(0);  // it has not started
+    }
+}
+
+void Engine::wake(Component& c) {
+    for (int step = 0; step < 3; ++step) {
+        StepList& steps = steps_[step];
+        const std::uint32_t i = c.stepIndex_[step];
+        if (i < steps.components.size() && steps.components[i] == &c) steps.awake[i] = 1;
     }
 }
 
@@ -125,8 +142,12 @@ void Engine::unregisterComponent(Component& c) {
         componentsHaveGaps_ = true;
     }
     for (int step = 0; step < 3; ++step) {
-        std::vector<Component*>& list = steps_[step];
-        if (c.stepIndex_[step] < list.size() && list[c.stepIndex_[step]] == &c) list[c.stepIndex_[step]] = nullptr;
+        StepList& steps = steps_[step];
+        const std::uint32_t i = c.stepIndex_[step];
+        if (i < steps.components.size() && steps.components[i] == &c) {
+            steps.components[i] = nullptr;
+            steps.awake[i] = 0;
+        }
     }
 }
 
@@ -139,6 +160,7 @@ void Engine::activate(Component& c) {
     }
     if (c.enabled_ && !c.live_) {
         c.live_ = true;
+        if (c.started_) wake(c);
         c.onEnable();
     }
     if (!c.started_) queueStart(c);
@@ -166,6 +188,7 @@ void Engine::runStarts() {
         Component* c = r.get();
         if (c && !c->started_ && c->live_) {
             c->started_ = true;
+            wake(*c);
             c->onStart();
         }
     }
@@ -225,14 +248,17 @@ void Engine::runDeferredDestruction(float dt) {
         }
         components_.resize(kept);
         for (int step = 0; step < 3; ++step) {
-            std::vector<Component*>& list = steps_[step];
+            StepList& steps = steps_[step];
             std::size_t left = 0;
-            for (Component* c : list) {
+            for (std::size_t i = 0; i < steps.components.size(); ++i) {
+                Component* c = steps.components[i];
                 if (!c) continue;
                 c->stepIndex_[step] = static_cast<std::uint32_t>(left);
-                list[left++] = c;
+                steps.components[left] = c;
+                steps.awake[left++] = steps.awake[i];
             }
-            list.resize(left);
+            steps.components.resize(left);
+            steps.awake.resize(left);
         }
         componentsHaveGaps_ = false;
     }

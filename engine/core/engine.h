@@ -67,6 +67,9 @@ private:
     void unregisterComponent(Component& c);
     void activate(Component& c);  // onCreate if due, then onEnable
     void queueStart(Component& c) { pendingStart_.push_back(Ref<Component>(c)); }
+    // The component may run from now on (it started, or became live once started): the step
+    // passes look at it again.
+    void wake(Component& c);
     void runStarts();
     void scheduleDestroy(SceneObject& o, float delay);
     void flushPendingDestroys(const Scene& scene);  // runs their destroy steps now (unload)
@@ -82,8 +85,15 @@ private:
 
     std::vector<Component*> components_;  // every component, in creation order
     // Per step (fixed, frame, late frame): the components that may do something in it, in
-    // creation order.
-    std::vector<Component*> steps_[3];
+    // creation order, each with a flag that is clear while it cannot run (not started, not
+    // live, or its object destroyed). A pass reads the flags in a row and touches only the
+    // components that may run: the pooled copies lying switched off (bullets, pickups, damage
+    // numbers) outnumber the running ones many times and would each cost a memory wait.
+    struct StepList {
+        std::vector<Component*> components;
+        std::vector<std::uint8_t> awake;
+    };
+    StepList steps_[3];
     bool componentsHaveGaps_ = false;
     int batchDepth_ = 0;
     std::vector<Ref<Component>> batch_;
