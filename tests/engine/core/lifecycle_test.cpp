@@ -62,6 +62,27 @@ TEST_F(EngineLifecycleTest, DeactivationDisablesAndReactivationEnablesWithoutASe
     EXPECT_THAT(take(), ElementsAre("P.enable", "C.enable"));
 }
 
+TEST_F(EngineLifecycleTest, StepsStopWhileSwitchedOffAndComeBackWithTheComponent) {
+    // A pooled copy goes off and on many times after its start: each time it is back, its
+    // steps are too, in its place in the order.
+    SceneObject& a = make("A");
+    record(a, "A");
+    SceneObject& b = make("B");
+    Recorder& rb = record(b, "B");
+    frame();
+    take();
+
+    a.setActive(false);
+    rb.setEnabled(false);
+    frame();
+    EXPECT_THAT(take(), ElementsAre("A.disable", "B.disable"));
+
+    rb.setEnabled(true);
+    a.setActive(true);
+    frame();
+    EXPECT_THAT(take(), ElementsAre("B.enable", "A.enable", "A.update", "B.update", "A.late", "B.late"));
+}
+
 TEST_F(EngineLifecycleTest, ComponentsOnAnInactiveObjectAreCreatedOnlyOnActivation) {
     SceneObject& o = make();
     o.setActive(false);
