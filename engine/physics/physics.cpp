@@ -313,16 +313,15 @@ Body* Physics::findBody(Proxy& p) {
 void Physics::rebuildGrid() {
     grid_.clear();
     for (std::uint32_t slot = 0; slot < proxies_.size(); ++slot) {
-        const Proxy& p = proxies_[slot];
+        Proxy& p = proxies_[slot];
         if (p.collider && !p.outside)
-            grid_.insert(p.bounds, p.filter,
-                         {p.reach, p.trigger, p.reach.a != p.shape.a, slot, p.id, p.collider, p.body});
+            p.gridItem = grid_.insert(p.bounds, p.filter,
+                                      {p.reach, p.trigger, p.reach.a != p.shape.a, slot, p.id, p.collider, p.body});
     }
     grid_.build();
     retired_.assign(proxies_.size(), 0);
     for (std::uint32_t slot : recent_) proxies_[slot].inRecent = false;
     recent_.clear();
-    gridStale_ = false;
 }
 
 void Physics::findPairs() {
@@ -415,11 +414,13 @@ void Physics::pushApart() {
         moved = true;
     }
     if (!moved) return;
-    // Queries see the pushed colliders where the push left them; the grid is rebuilt for that
-    // by the first query before the next step (which rebuilds it anyway).
     // A push moves a body's object by a world translation, and with it every shape the body
     // carries: the shapes move by the same, without being worked out again from their objects.
-    for (Proxy& p : proxies_) {
+    // Queries see the pushed colliders where the push left them: the grid built in this step
+    // takes the new places of those still in the cells they were entered in, and the few that
+    // crossed into another are searched one by one until the next build.
+    for (std::uint32_t slot = 0; slot < proxies_.size(); ++slot) {
+        Proxy& p = proxies_[slot];
         if (!p.collider || p.outside || !p.body) continue;
         const glm::vec3 by = p.body->pushedBy_;
         if (by == glm::vec3(0.0f)) continue;
@@ -428,8 +429,13 @@ void Physics::pushApart() {
         p.reach.a += by;
         p.reach.b += by;
         p.bounds = boundsOf(p.reach);
+        if (grid_.move(p.gridItem, p.bounds, p.reach)) continue;
+        retire(slot);
+        if (!p.inRecent) {
+            p.inRecent = true;
+            recent_.push_back(slot);
+        }
     }
-    gridStale_ = true;
 }
 
 void Physics::mergeContacts() {
@@ -543,7 +549,7 @@ std::size_t Physics::query(const glm::vec3& centre, float radius, std::uint32_t 
     }
     for (std::uint32_t slot : recent_)
         if (Proxy& p = proxies_[slot]; p.collider && p.stale) refresh(p);
-    if (gridStale_ || recent_.size() > kRecentBeforeRebuild) rebuildGrid();
+    if (recent_.size() > kRecentBeforeRebuild) rebuildGrid();
     const Aabb box{centre - radius, centre + radius};
     // Every collider the grid offers is written down and counted only when it passes, without
     // a branch: which of them do is a coin toss. The list is sorted by id afterwards.

@@ -128,6 +128,7 @@ private:
         bool outside = false;          // destroyed, or numbers not finite: not in the world
         bool stale = false;            // enabled or changed since its last refresh
         bool inRecent = false;         // listed in recent_, so searches take it from there
+        std::uint32_t gridItem = 0;    // its handle in the grid, as last built
         bool badLogged = false;
         // Its contacts: contactLinks_[firstContact .. firstContact + contactCount) index
         // contacts_, in pair order: switching it off walks these and nothing else.
@@ -205,7 +206,6 @@ private:
         Collider* collider;
     };
     std::vector<Hit> hits_;  // the last query's colliders first, in order of id (query() says how many)
-    bool gridStale_ = false;  // proxies moved since the grid was built
     bool dispatching_ = false;
 };
 

@@ -24,6 +24,7 @@ void SpatialGrid::clear() {
     insertedFilters_.clear();
     insertedItems_.clear();
     pending_.clear();
+    firstPending_.clear();
     large_.clear();
     largeItems_.clear();
     largeBoxes_.clear();
@@ -31,19 +32,20 @@ void SpatialGrid::clear() {
     highest_ = {INT32_MIN, INT32_MIN, INT32_MIN};
 }
 
-void SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item) {
+std::uint32_t SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item) {
     const Range r = range(box);
     if (r.cells() > kMaxCellsPerItem) {
         large_.push_back({Box(box), filter.category, filter.pairsWith, 0, kAllFirst, item.body != nullptr});
         largeItems_.push_back(item);
         largeBoxes_.push_back(box);
-        return;
+        return kLargeHandle | static_cast<std::uint32_t>(large_.size() - 1);
     }
     const auto index = static_cast<std::uint32_t>(inserted_.size());
     const bool moving = item.body != nullptr;
     inserted_.push_back(box);
     insertedFilters_.push_back(filter);
     insertedItems_.push_back(item);
+    firstPending_.push_back(static_cast<std::uint32_t>(pending_.size()));
     lowest_ = {std::min(lowest_.x, r.lo.x), std::min(lowest_.y, r.lo.y), std::min(lowest_.z, r.lo.z)};
     highest_ = {std::max(highest_.x, r.hi.x), std::max(highest_.y, r.hi.y), std::max(highest_.z, r.hi.z)};
     for (std::int32_t z = r.lo.z; z <= r.hi.z; ++z)
@@ -51,8 +53,9 @@ void SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item
             for (std::int32_t x = r.lo.x; x <= r.hi.x; ++x) {
                 const auto firsts = static_cast<std::uint8_t>((x == r.lo.x ? kFirstX : 0u) |
                                                               (y == r.lo.y ? kFirstY : 0u) | (z == r.lo.z ? kFirstZ : 0u));
-                pending_.push_back({index, 0, {x, y, z}, firsts, moving});
+                pending_.push_back({index, 0, 0, {x, y, z}, firsts, moving});
             }
+    return index;
 }
 
 void SpatialGrid::build() {
@@ -90,13 +93,36 @@ void SpatialGrid::build() {
     // Within each cell the items with a body come first, so a pair search stops at the first
     // item without one: the rest (pickups lying about, walls) never pair among themselves.
     for (const bool moving : {true, false})
-        for (const Pending& p : pending_) {
+        for (Pending& p : pending_) {
             if (p.moving != moving) continue;
             const std::uint32_t at = cursor_[p.slot]++;
+            p.entry = at;
             const Filter& f = insertedFilters_[p.inserted];
             entries_[at] = {Box(inserted_[p.inserted]), f.category, f.pairsWith, p.inserted, p.firsts, moving};
             cells_[at] = p.cell;
         }
+}
+
+bool SpatialGrid::move(std::uint32_t handle, const Aabb& box, const CapsuleShape& shape) {
+    if (handle & kLargeHandle) {
+        // Searches compare a large item's box wherever it is.
+        const std::uint32_t i = handle & ~kLargeHandle;
+        large_[i].box = Box(box);
+        largeBoxes_[i] = box;
+        largeItems_[i].shape = shape;
+        return true;
+    }
+    // Its cells run from its first pending (the lowest corner) to its last (the highest).
+    const std::uint32_t first = firstPending_[handle];
+    const std::uint32_t end =
+        handle + 1 < firstPending_.size() ? firstPending_[handle + 1] : static_cast<std::uint32_t>(pending_.size());
+    const Range r = range(box);
+    if (!(r.lo == pending_[first].cell && r.hi == pending_[end - 1].cell)) return false;
+    const Box b(box);
+    for (std::uint32_t i = first; i < end; ++i) entries_[pending_[i].entry].box = b;
+    inserted_[handle] = box;
+    insertedItems_[handle].shape = shape;
+    return true;
 }
 
 }  // namespace engine

@@ -77,10 +77,16 @@ public:
         CapsuleShape queryShape() const { return swept ? CapsuleShape{shape.b, shape.b, shape.radius} : shape; }
     };
 
-    // A rebuild: clear, insert every item (boxes must be finite), build.
+    // A rebuild: clear, insert every item (boxes must be finite), build. insert() returns the
+    // item's handle for move().
     void clear();
-    void insert(const Aabb& box, const Filter& filter, const Item& item);
+    std::uint32_t insert(const Aabb& box, const Filter& filter, const Item& item);
     void build();
+
+    // Between builds, an item moved by a little: its box and shape become these, for searches,
+    // when it still covers the cells it was entered in (and always for a large one). False when
+    // it does not: the grid is left as it was, and the caller must find the item elsewhere.
+    bool move(std::uint32_t handle, const Aabb& box, const CapsuleShape& shape);
 
     // visit(item) for every item with a category in `categories` whose box meets `box`.
     template <class Visit>
@@ -170,6 +176,7 @@ private:
     struct Pending {
         std::uint32_t inserted;  // index into inserted_
         std::uint32_t slot;      // its place in the table
+        std::uint32_t entry;     // its place in entries_, once built
         Cell cell;
         std::uint8_t firsts;
         bool moving;
@@ -188,6 +195,9 @@ private:
         const auto i = static_cast<std::int32_t>(c);
         return i - (c < static_cast<float>(i) ? 1 : 0);
     }
+    // The handle of large item i; cell items' handles are their index in inserted_.
+    static constexpr std::uint32_t kLargeHandle = 0x80000000u;
+
     Range range(const Aabb& box) const {
         // max() keeps a box whose corners came out of order (rounding) one cell wide, never empty.
         return {cellOf(box.min), cellOf(glm::max(box.min, box.max))};
@@ -303,6 +313,7 @@ private:
     std::vector<Filter> insertedFilters_;
     std::vector<Item> insertedItems_;
     std::vector<Pending> pending_;       // one per cell an inserted item covers
+    std::vector<std::uint32_t> firstPending_;  // per inserted item, where its run in pending_ begins
     std::vector<std::uint32_t> starts_;  // table slot s holds entries_[starts_[s] .. starts_[s + 1])
     std::vector<std::uint32_t> cursor_;
     std::vector<Entry> entries_;

@@ -135,6 +135,34 @@ TEST_P(PhysicsQueryTest, CrowdsFarApartAreFoundAsASearchOfEveryColliderFindsThem
     }
 }
 
+// Queries between steps see a crowd where its pushes left it: pushed a little, pushed into
+// the next cell, or too large for cells.
+TEST_P(PhysicsQueryTest, PushedCrowdIsFoundWhereThePushesLeftIt) {
+    for (int n : {40, 160}) {
+        for (int i = 0; i < n; ++i) {
+            SceneObject& o = make("Pressed");
+            o.transform().setLocalPosition(around + glm::vec3(rng.range(-3.0f, 3.0f), 0.0f, rng.range(-3.0f, 3.0f)));
+            o.addComponent<engine::Body>();
+            Collider* c;
+            if (i % 2 == 0) {
+                c = &o.addComponent<SphereCollider>();
+            } else {
+                auto& capsule = o.addComponent<CapsuleCollider>();
+                capsule.setHeight(2.0f);
+                c = &capsule;
+            }
+            c->setRadius(i == 0 ? 30.0f : rng.range(0.3f, 0.8f));  // the first is larger than any cell
+            all.emplace_back(c);
+            objects.emplace_back(&o);
+        }
+        for (int f = 0; f < 3; ++f) {
+            frame(engine::Time::kFixedStep);
+            expectQueriesMatchTheSearch(150);
+        }
+        around += glm::vec3(100.0f, 0.0f, 0.0f);
+    }
+}
+
 // Writes down the id of every collider it hears about.
 class Heard : public engine::Component {
 public:
