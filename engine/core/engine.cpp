@@ -1,5 +1,7 @@
 #include "engine/core/engine.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cassert>
 
@@ -98,6 +100,11 @@ void Engine::forEachRunning(int step, F&& f) {
     // while this one runs hides most of the wait for them.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < n; ++i) {
+        // Most of the list sleeps, in long runs: those are passed eight at a time.
+        if (std::uint64_t eight; (i & 7) == 0 && i + 8 <= n && (std::memcpy(&eight, awake + i, 8), eight == 0)) {
+            i += 7;
+            continue;
+        }
         if (i + 2 * kAhead < n && awake[i + 2 * kAhead]) __builtin_prefetch(list[i + 2 * kAhead]);
         if (i + kAhead < n && awake[i + kAhead]) __builtin_prefetch(list[i + kAhead]->object_);
         if (!awake[i]) continue;
