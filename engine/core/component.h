@@ -86,7 +86,6 @@ private:
     static constexpr std::uint8_t kFixedStep = 1, kUpdateStep = 2, kLateUpdateStep = 4;
 
     SceneObject* object_ = nullptr;
-    std::size_t listIndex_ = 0;            // place in the engine's update order
     std::uint32_t stepIndex_[3] = {};      // place in each step's list
     std::uint32_t firstRoutine_ = UINT32_MAX;  // head of this component's routine list
     bool enabled_ = true;

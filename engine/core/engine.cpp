@@ -94,7 +94,7 @@ void Engine::forEachRunning(int step, F&& f) {
     // Components added during the pass have not started yet, so the pass ends where it began.
     StepList& steps = steps_[step];
     std::vector<Component*>& list = steps.components;
-    std::uint8_t* const awake = steps.awake.data();
+    std::uint8_t* awake = steps.awake.data();
     const std::size_t n = list.size();
     // Thousands of components, each in its own place in memory: fetching the ones coming up
     // while this one runs hides most of the wait for them.
@@ -115,19 +115,18 @@ void Engine::forEachRunning(int step, F&& f) {
             continue;
         }
         f(*c);
+        awake = steps.awake.data();  // a component added by the step may have moved the flags
         // The base version ran: nothing to do in this step, now or later. The component may be
         // gone by now (a step can destroy only at the end of the frame, so it is not).
         if (!(c->steps_ & kStepBit[step])) {
             list[i] = nullptr;
             awake[i] = 0;
-            componentsHaveGaps_ = true;
+            ++steps.gaps;
         }
     }
 }
 
 void Engine::registerComponent(Component& c) {
-    c.listIndex_ = components_.size();
-    components_.push_back(&c);
     for (int step = 0; step < 3; ++step) {
         c.stepIndex_[step] = static_cast<std::uint32_t>(steps_[step].components.size());
         steps_[step].components.push_back(&c);
@@ -144,16 +143,13 @@ void Engine::wake(Component& c) {
 }
 
 void Engine::unregisterComponent(Component& c) {
-    if (c.listIndex_ < components_.size() && components_[c.listIndex_] == &c) {
-        components_[c.listIndex_] = nullptr;
-        componentsHaveGaps_ = true;
-    }
     for (int step = 0; step < 3; ++step) {
         StepList& steps = steps_[step];
         const std::uint32_t i = c.stepIndex_[step];
         if (i < steps.components.size() && steps.components[i] == &c) {
             steps.components[i] = nullptr;
             steps.awake[i] = 0;
+            ++steps.gaps;
         }
     }
 }
@@ -246,28 +242,22 @@ void Engine::runDeferredDestruction(float dt) {
         }
     }
     for (Scene* s : touched) s->removeDestroyed();
-    if (componentsHaveGaps_) {
-        std::size_t kept = 0;
-        for (Component* c : components_) {
+    // The gaps are closed once they are an eighth of a list: closing them walks every
+    // component in it, which a crowd's thousands make dear to do in every frame that one dies.
+    for (int step = 0; step < 3; ++step) {
+        StepList& steps = steps_[step];
+        if (steps.gaps * 8 <= steps.components.size()) continue;
+        std::size_t left = 0;
+        for (std::size_t i = 0; i < steps.components.size(); ++i) {
+            Component* c = steps.components[i];
             if (!c) continue;
-            c->listIndex_ = kept;
-            components_[kept++] = c;
+            c->stepIndex_[step] = static_cast<std::uint32_t>(left);
+            steps.components[left] = c;
+            steps.awake[left++] = steps.awake[i];
         }
-        components_.resize(kept);
-        for (int step = 0; step < 3; ++step) {
-            StepList& steps = steps_[step];
-            std::size_t left = 0;
-            for (std::size_t i = 0; i < steps.components.size(); ++i) {
-                Component* c = steps.components[i];
-                if (!c) continue;
-                c->stepIndex_[step] = static_cast<std::uint32_t>(left);
-                steps.components[left] = c;
-                steps.awake[left++] = steps.awake[i];
-            }
-            steps.components.resize(left);
-            steps.awake.resize(left);
-        }
-        componentsHaveGaps_ = false;
+        steps.components.resize(left);
+        steps.awake.resize(left);
+        steps.gaps = 0;
     }
 }
 

@@ -83,18 +83,17 @@ private:
     SceneManager scenes_;
     std::vector<System*> systems_;
 
-    std::vector<Component*> components_;  // every component, in creation order
     // Per step (fixed, frame, late frame): the components that may do something in it, in
     // creation order, each with a flag that is clear while it cannot run (not started, not
     // live, or its object destroyed). A pass reads the flags in a row and touches only the
     // components that may run: the pooled copies lying switched off (bullets, pickups, damage
     // numbers) outnumber the running ones many times and would each cost a memory wait.
     struct StepList {
-        std::vector<Component*> components;
+        std::vector<Component*> components;  // null: gone from this step
         std::vector<std::uint8_t> awake;
+        std::size_t gaps = 0;                 // how many are null
     };
     StepList steps_[3];
-    bool componentsHaveGaps_ = false;
     int batchDepth_ = 0;
     std::vector<Ref<Component>> batch_;
     std::vector<Ref<Component>> pendingStart_;
