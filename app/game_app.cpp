@@ -104,6 +104,7 @@ GameApp::GameApp(AppOptions options)
     }
     if (!options_.headless) openWindow();
     if (shots_ && !renderer_) openShotsWindow();
+    renderWorld_->setNothingDrawn(!renderer_);
     openAudio();
     physics_ = std::make_unique<engine::Physics>();
     GameLayers::define(*physics_);

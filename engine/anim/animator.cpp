@@ -136,6 +136,10 @@ float Animator::transitionProgress(int layer) const {
 float Animator::normalizedTime(int layer) const { return validLayer(layer) ? layers_[layer].time : 0.0f; }
 
 void Animator::onUpdate() {
+    if (poseUnread_) {
+        Component::onUpdate();  // out of the frame's pass for good
+        return;
+    }
     const float dt = Engine::get().time().deltaTime() * speed_;
     // Frozen (speed 0 or a stopped clock): the rig keeps its pose and triggers stay pending.
     if (!(dt > 0.0f)) return;

@@ -74,6 +74,9 @@ public:
     // Worked out when first read after a frame moved it on, so a rig nobody draws (out of
     // view) costs its animator only the clock.
     const Pose& pose() const;
+    // Nobody will read the pose for the rest of the animator's life (its rig is never drawn and
+    // carries nothing): the clock stops, and states and triggers stay as they are.
+    void setPoseUnread() { poseUnread_ = true; }
 
 protected:
     void onUpdate() override;
@@ -103,6 +106,7 @@ private:
     std::vector<float> params_;  // floats, and 0/1 for triggers
     std::vector<LayerRun> layers_;
     float speed_ = 1.0f;
+    bool poseUnread_ = false;
     mutable Pose pose_;
     mutable bool posed_ = false;  // pose_ is that of the last frame
     mutable std::vector<std::string> reported_;  // problems already in the log

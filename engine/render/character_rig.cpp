@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_world.h"
 
 namespace engine {
 
@@ -72,6 +73,7 @@ CharacterRig& CharacterRig::build(SceneObject& root, const RigDefinition& defini
 
     CharacterRig& rig = root.addComponent<CharacterRig>();
     rig.joints_ = definition.joints;
+    rig.partCount_ = definition.parts.size();
     // Parents first: the hips, then the torso, then the rest; each bone's parts before the bones
     // below it, so the first renderer found under a rig is its hips' first part (the body).
     for (Bone b : {Bone::Hips, Bone::Torso, Bone::Head, Bone::LeftArm, Bone::RightArm, Bone::LeftLeg, Bone::RightLeg}) {
@@ -90,9 +92,31 @@ CharacterRig& CharacterRig::build(SceneObject& root, const RigDefinition& defini
     return rig;
 }
 
-void CharacterRig::onStart() { animator_ = Ref<Animator>(object().getComponent<Animator>()); }
+void CharacterRig::onStart() {
+    animator_ = Ref<Animator>(object().getComponent<Animator>());
+    const RenderWorld* world = RenderWorld::current();
+    unseen_ = world && world->nothingDrawn() && carriesOnlyParts();
+    if (unseen_ && animator_) animator_->setPoseUnread();
+}
+
+bool CharacterRig::carriesOnlyParts() const {
+    // The bones and their parts, and nothing else below the hips.
+    std::size_t below = 0;
+    const auto count = [&](const auto& self, const SceneObject& o) -> void {
+        ++below;
+        for (const SceneObject* child : o.children()) self(self, *child);
+    };
+    const SceneObject* hips = bone(Bone::Hips);
+    if (!hips) return false;
+    count(count, *hips);
+    return below == kBoneCount + partCount_;
+}
 
 void CharacterRig::onLateUpdate() {
+    if (unseen_) {
+        Component::onLateUpdate();  // out of the frame's pass for good
+        return;
+    }
     // Nobody sees a rig out of view move: it takes its pose again when it comes into view. A
     // crowd of thousands costs only what is on screen.
     if (const Camera* camera = Camera::main()) {

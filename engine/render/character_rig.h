@@ -4,6 +4,10 @@
 // update it turns the character's pose into bone transforms: the Animator's pose when the
 // object has an Animator, its own `pose` otherwise. Parts are ordinary mesh renderers, so a
 // squad of rigs is drawn in one instanced draw per part mesh.
+//
+// In a run that draws nothing, a rig whose bones carry only its own parts moves nothing that
+// anyone but the eye would see: it keeps its pose, and its animator stops its clock. A rig
+// something else hangs from (a muzzle on an arm) is posed as ever.
 
 #include <array>
 #include <memory>
@@ -62,12 +66,15 @@ protected:
 
 private:
     void apply(const Pose& p);
+    bool carriesOnlyParts() const;
 
     std::array<Ref<SceneObject>, kBoneCount> bones_;
     std::array<glm::vec3, kBoneCount> joints_{};
     Ref<Animator> animator_;
     Pose applied_;
+    std::size_t partCount_ = 0;
     bool appliedOnce_ = false;
+    bool unseen_ = false;  // nothing is drawn and nothing hangs from it: never posed
 };
 
 }  // namespace engine

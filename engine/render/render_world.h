@@ -45,6 +45,11 @@ public:
 
     static RenderWorld* current();
 
+    // No frame of this run is ever drawn (it has no renderer): work done only for the eye may
+    // be left undone, as rigs do (engine/render/character_rig.h). Off until said.
+    bool nothingDrawn() const { return nothingDrawn_; }
+    void setNothingDrawn(bool nothing) { nothingDrawn_ = nothing; }
+
     // The framebuffer in pixels; cameras project into it.
     glm::ivec2 screenSize() const { return screenSize_; }
     void setScreenSize(glm::ivec2 size) { screenSize_ = size; }
@@ -79,6 +84,7 @@ private:
     Batch& batchFor(const meshes::MeshPtr& mesh, Shader shader);
 
     glm::ivec2 screenSize_{540, 960};
+    bool nothingDrawn_ = false;
     std::vector<std::unique_ptr<Batch>> batches_;
     Roster<Camera> cameras_;
     Roster<DirectionalLight> lights_;

@@ -118,3 +118,25 @@ TEST_F(RenderRig, ARigOutOfTheCamerasViewTakesItsPoseOnlyOnceInView) {
 }
 
 }  // namespace
+
+// In a run that draws nothing, only the rigs something hangs from (a muzzle on an arm) are
+// still posed, since that something moves with them; the others, and their animators, rest.
+namespace {
+
+TEST_F(RenderRig, WhenNothingIsDrawnOnlyARigCarryingSomethingIsPosed) {
+    world.setNothingDrawn(true);
+    for (const bool carrying : {false, true}) {
+        SCOPED_TRACE(carrying ? "carrying a muzzle" : "only its parts");
+        engine::SceneObject& fighter = make("Fighter");
+        CharacterRig& rig = CharacterRig::build(fighter, RigDefinition::soldier(), materials);
+        auto& animator = fighter.addComponent<engine::Animator>(engine::AnimGraph::build(engine::AnimatorController::fighter()));
+        if (carrying) rig.bone(Bone::RightArm)->createChild("Muzzle");
+        const glm::quat rest = rig.bone(Bone::RightArm)->transform().localRotation();
+        animator.setTrigger("attack");
+        frames(8);
+        EXPECT_EQ(rig.bone(Bone::RightArm)->transform().localRotation() != rest, carrying);
+        EXPECT_EQ(animator.triggerSet(animator.parameterIndex("attack")), !carrying) << "the clock stops with the rig";
+    }
+}
+
+}  // namespace
