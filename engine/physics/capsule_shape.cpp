@@ -15,26 +15,10 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // After Ericson, Real-Time Collision Detection, 5.1.9: minimise over the two segment
 // parameters, clamping each to its segment and re-solving the other.
-float closestPoints(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1,
-                    glm::vec3& onP, glm::vec3& onQ) {
+float closestPointsAskew(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1,
+                         glm::vec3& onP, glm::vec3& onQ) {
     const glm::vec3 d1 = p1 - p0;
     const glm::vec3 d2 = q1 - q0;
-    if (d1.x == 0.0f && d1.z == 0.0f && d2.x == 0.0f && d2.z == 0.0f) {
-        // Two upright segments (or points), as two fighters standing are, nearly every pair in
-        // a crowd: the closest points sit level with each other where their heights overlap, so
-        // only the heights need working out.
-        const float pLow = std::min(p0.y, p1.y), pHigh = std::max(p0.y, p1.y);
-        const float qLow = std::min(q0.y, q1.y), qHigh = std::max(q0.y, q1.y);
-        const float low = std::max(pLow, qLow), high = std::min(pHigh, qHigh);
-        float atP, atQ;
-        if (low <= high) atP = atQ = 0.5f * (low + high);
-        else if (pHigh < qLow) atP = pHigh, atQ = qLow;
-        else atP = pLow, atQ = qHigh;
-        onP = {p0.x, atP, p0.z};
-        onQ = {q0.x, atQ, q0.z};
-        const glm::vec3 d = onP - onQ;
-        return glm::dot(d, d);
-    }
     const glm::vec3 r = p0 - q0;
     const float a = glm::dot(d1, d1);
     const float e = glm::dot(d2, d2);

@@ -20,9 +20,30 @@ struct CapsuleShape {
 // Below this squared length a segment is a point; it keeps the divisions finite.
 inline constexpr float kPointLength2 = 1e-12f;
 
+// Closest points of segments [p0, p1] and [q0, q1] that are not both upright (below).
+float closestPointsAskew(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1,
+                         glm::vec3& onP, glm::vec3& onQ);
+
 // Closest points of segments [p0, p1] and [q0, q1]; returns their squared distance.
-float closestPoints(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1,
-                    glm::vec3& onP, glm::vec3& onQ);
+inline float closestPoints(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1,
+                           glm::vec3& onP, glm::vec3& onQ) {
+    if (p1.x != p0.x || p1.z != p0.z || q1.x != q0.x || q1.z != q0.z)
+        return closestPointsAskew(p0, p1, q0, q1, onP, onQ);
+    // Two upright segments (or points), as two fighters standing are, nearly every pair in a
+    // crowd: the closest points sit level with each other where their heights overlap, so only
+    // the heights need working out. Inline, for the crowd's thousands of pairs a step.
+    const float pLow = std::min(p0.y, p1.y), pHigh = std::max(p0.y, p1.y);
+    const float qLow = std::min(q0.y, q1.y), qHigh = std::max(q0.y, q1.y);
+    const float low = std::max(pLow, qLow), high = std::min(pHigh, qHigh);
+    float atP, atQ;
+    if (low <= high) atP = atQ = 0.5f * (low + high);
+    else if (pHigh < qLow) atP = pHigh, atQ = qLow;
+    else atP = pLow, atQ = qHigh;
+    onP = {p0.x, atP, p0.z};
+    onQ = {q0.x, atQ, q0.z};
+    const glm::vec3 d = onP - onQ;
+    return glm::dot(d, d);
+}
 
 // Touching counts as overlapping, for contacts and queries alike.
 bool overlaps(const CapsuleShape& x, const CapsuleShape& y);
