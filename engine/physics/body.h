@@ -34,13 +34,10 @@ protected:
 private:
     friend class Physics;
 
+    // What the parting of solids works on is the world's, by slot (Physics::Parting).
     glm::vec3 velocity_{0.0f};
     glm::vec3 stepMove_{0.0f};      // how far the last fixed step carried it
-    glm::vec3 correction_{0.0f};    // how far the parting of solids moves it this step
-    float largestCorrection_ = 0.0f;  // its largest single push of the step
     glm::vec3 settled_{0.0f};         // where the last step left it
-    glm::vec3 heading_{0.0f};         // unit direction of its move since then, or zero
-    float pushedBack_ = 0.0f;         // pushes against heading_ in this step so far
     float heldBack_ = 0.0f;
     glm::vec3 pushedBy_{0.0f};        // how far the parting of the last step moved it
     Physics* world_ = nullptr;

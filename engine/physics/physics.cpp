@@ -165,6 +165,7 @@ void Physics::add(Body& b) {
     if (freeBodies_.empty()) {
         slot = static_cast<std::uint32_t>(bodies_.size());
         bodies_.push_back(&b);
+        parting_.emplace_back();
     } else {
         slot = freeBodies_.back();
         freeBodies_.pop_back();
@@ -172,6 +173,7 @@ void Physics::add(Body& b) {
     }
     b.world_ = this;
     b.slot_ = slot;
+    parting_[slot] = Parting{};
     b.stepMove_ = glm::vec3(0.0f);
     b.settled_ = b.transform().position();
     b.heldBack_ = 0.0f;
@@ -237,7 +239,7 @@ void Physics::integrate(float dt) {
         // Its way since the last step, however it went (its velocity, or being placed).
         const glm::vec3 went = at - b->settled_;
         const float length = glm::length(went);
-        b->heading_ = length > kSamePoint ? went / length : glm::vec3(0.0f);
+        parting_[i].heading = length > kSamePoint ? went / length : glm::vec3(0.0f);
     }
 }
 
@@ -293,6 +295,7 @@ Body* Physics::findBody(Proxy& p) {
         if (i == p.chainLength && (p.body || !o)) return p.body;
     }
     p.body = nullptr;
+    p.bodySlot = kNoBody;
     std::uint8_t length = 0;
     bool fits = true;
     for (SceneObject* o = start; o && !p.body; o = o->parent()) {
@@ -302,6 +305,7 @@ Body* Physics::findBody(Proxy& p) {
             auto* b = dynamic_cast<Body*>(comp.get());
             if (b && b->world_ == this) {
                 p.body = b;
+                p.bodySlot = b->slot_;
                 break;
             }
         }
@@ -316,7 +320,7 @@ void Physics::rebuildGrid() {
         Proxy& p = proxies_[slot];
         if (p.collider && !p.outside)
             p.gridItem = grid_.insert(p.bounds, p.filter,
-                                      {p.reach, p.trigger, p.reach.a != p.shape.a, slot, p.id, p.collider, p.body});
+                                      {p.reach, p.trigger, p.reach.a != p.shape.a, slot, p.id, p.collider, p.body, p.bodySlot});
     }
     grid_.build();
     retired_.assign(proxies_.size(), 0);
@@ -335,7 +339,8 @@ void Physics::findPairs() {
             const float reach = a.shape.radius + b.shape.radius;
             glm::vec3 onA, onB;
             if (closestPoints(a.shape.a, a.shape.b, b.shape.a, b.shape.b, onA, onB) < reach * reach)
-                solids_.push_back({a.body, b.body, a.shape, b.shape, std::min(a.id, b.id), std::max(a.id, b.id), a.id > b.id});
+                solids_.push_back({a.body ? a.bodySlot : kNoBody, b.body ? b.bodySlot : kNoBody, a.shape, b.shape,
+                                   std::min(a.id, b.id), std::max(a.id, b.id), a.id > b.id});
             return;
         }
         if (!overlaps(a.shape, b.shape)) return;
@@ -355,8 +360,10 @@ void Physics::partSolids() {
     // pressing on still squeeze together: that takes more than parting.)
     for (int pass = 0; pass < kPartingPasses; ++pass) {
         for (const SolidPair& pair : solids_) {
-            const glm::vec3 byA = pair.a ? pair.a->correction_ : glm::vec3(0.0f);
-            const glm::vec3 byB = pair.b ? pair.b->correction_ : glm::vec3(0.0f);
+            Parting* const a = pair.a != kNoBody ? &parting_[pair.a] : nullptr;
+            Parting* const b = pair.b != kNoBody ? &parting_[pair.b] : nullptr;
+            const glm::vec3 byA = a ? a->correction : glm::vec3(0.0f);
+            const glm::vec3 byB = b ? b->correction : glm::vec3(0.0f);
             glm::vec3 onA, onB;
             const float d2 = closestPoints(pair.shapeA.a + byA, pair.shapeA.b + byA, pair.shapeB.a + byB,
                                            pair.shapeB.b + byB, onA, onB);
@@ -370,13 +377,13 @@ void Physics::partSolids() {
                 n = partingDirection(pair.lowId, pair.highId);
                 if (pair.flipped) n = -n;
             }
-            const float push = (pair.a && pair.b ? 0.5f : 1.0f) * (reach - d);
-            for (Body* body : {pair.a, pair.b}) {
+            const float push = (a && b ? 0.5f : 1.0f) * (reach - d);
+            for (Parting* body : {a, b}) {
                 if (!body) continue;
-                const glm::vec3 by = body == pair.a ? n * push : -n * push;
-                body->correction_ += by;
-                body->largestCorrection_ = std::max(body->largestCorrection_, push);
-                body->pushedBack_ += std::max(0.0f, -glm::dot(by, body->heading_));
+                const glm::vec3 by = body == a ? n * push : -n * push;
+                body->correction += by;
+                body->largest = std::max(body->largest, push);
+                body->pushedBack += std::max(0.0f, -glm::dot(by, body->heading));
             }
         }
     }
@@ -384,24 +391,26 @@ void Physics::partSolids() {
 
 void Physics::pushApart() {
     bool moved = false;
-    for (Body* b : bodies_) {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        Body* b = bodies_[i];
         if (!b) continue;
-        b->heldBack_ = b->pushedBack_;
-        b->pushedBack_ = 0.0f;
+        Parting& parting = parting_[i];
+        b->heldBack_ = parting.pushedBack;
+        parting.pushedBack = 0.0f;
         b->pushedBy_ = glm::vec3(0.0f);
-        if (b->correction_ == glm::vec3(0.0f)) {
+        if (parting.correction == glm::vec3(0.0f)) {
             b->settled_ = b->transform().position();
             continue;
         }
         // A crowd packed tight spreads over a few steps instead of scattering in one: a step
         // moves a body no farther than its deepest overlap, or than half a unit when pushes from
         // behind add up.
-        glm::vec3 by = b->correction_;
-        const float longest = std::max(b->largestCorrection_, kLongestPush);
+        glm::vec3 by = parting.correction;
+        const float longest = std::max(parting.largest, kLongestPush);
         const float length = glm::length(by);
         if (length > longest) by *= longest / length;
-        b->correction_ = glm::vec3(0.0f);
-        b->largestCorrection_ = 0.0f;
+        parting.correction = glm::vec3(0.0f);
+        parting.largest = 0.0f;
         Transform& t = b->transform();
         const glm::vec3 to = t.position() + by;
         if (!finite(to)) {

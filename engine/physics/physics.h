@@ -111,6 +111,8 @@ private:
     friend class Collider;
     friend class Body;
 
+    static constexpr std::uint32_t kNoBody = UINT32_MAX;
+
     // The world's view of one collider.
     struct Proxy {
         Collider* collider = nullptr;  // null: a free slot
@@ -120,6 +122,7 @@ private:
         Aabb bounds;                   // of reach, slightly widened
         SpatialGrid::Filter filter;    // its layer and the layers that layer touches
         Body* body = nullptr;
+        std::uint32_t bodySlot = kNoBody;  // body's slot in bodies_, found with it
         // Ids of the objects from the collider's up to the body's (or the root): the body
         // found is still right while this chain is unchanged and no body came or went in it.
         std::uint64_t chain[4] = {};
@@ -183,14 +186,22 @@ private:
     std::vector<std::uint32_t> recent_;  // proxies enabled or changed since the grid was built
     std::vector<Body*> bodies_;          // null: a free slot
     std::vector<std::uint32_t> freeBodies_;
+    // What the parting of solids works on, per body slot, side by side: a crowd's thousands of
+    // pairs a step read and write a few lines of these instead of a body each.
+    struct Parting {
+        glm::vec3 correction{0.0f};  // how far the parting moves it this step
+        float largest = 0.0f;        // its largest single push of the step
+        glm::vec3 heading{0.0f};     // unit direction of its move since the last step, or zero
+        float pushedBack = 0.0f;     // pushes against heading in this step so far
+    };
+    std::vector<Parting> parting_;
     std::vector<Contact> contacts_;      // sorted by (lowId, highId)
     std::vector<std::uint32_t> contactLinks_;
     std::size_t endedContacts_ = 0;
     std::vector<Contact> found_;
     // The overlapping solids of this step, as they stood when found.
     struct SolidPair {
-        Body* a;
-        Body* b;
+        std::uint32_t a, b;  // body slots, or kNoBody
         CapsuleShape shapeA, shapeB;
         std::uint64_t lowId, highId;
         bool flipped;  // a is the younger of the two
