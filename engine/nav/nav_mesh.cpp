@@ -277,18 +277,33 @@ NavMeshPoint NavMesh::nearest(const glm::vec3& p) const {
     return impl_->nearestWithin(p, whole);
 }
 
-bool NavMesh::insidePolygon(std::uint64_t polygon, const float* point, float& level) const {
+bool NavMesh::insidePolygon(std::uint64_t polygon, const float* point, float& level, float& clearance) const {
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
     impl_->nav->getTileAndPolyByRefUnsafe(static_cast<dtPolyRef>(polygon), &tile, &poly);
     float verts[DT_VERTS_PER_POLYGON * 3];
+    const int n = poly->vertCount;
     bool flat = true;
-    for (int i = 0; i < poly->vertCount; ++i) {
+    for (int i = 0; i < n; ++i) {
         rcVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
         flat = flat && verts[i * 3 + 1] == verts[1];
     }
-    if (!dtPointInPolygon(point, verts, poly->vertCount)) return false;
-    if (flat) level = verts[1];
+    if (!dtPointInPolygon(point, verts, n)) return false;
+    if (!flat) return true;
+    level = verts[1];
+    // Polygons are convex: inside, the nearest edge line is the nearest edge. Short by far more
+    // than rounding, so that any point as near is found inside by the test above as well.
+    constexpr float kMargin = 1e-3f;
+    float nearest = std::numeric_limits<float>::max();
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const float* a = &verts[j * 3];
+        const float* b = &verts[i * 3];
+        const float ex = b[0] - a[0], ez = b[2] - a[2];
+        const float length = std::sqrt(ex * ex + ez * ez);
+        if (length > 0.0f)
+            nearest = std::min(nearest, std::abs(ex * (point[2] - a[2]) - ez * (point[0] - a[0])) / length);
+    }
+    clearance = std::max(0.0f, nearest - kMargin);
     return true;
 }
 
@@ -302,15 +317,22 @@ NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const
     }
     const dtPolyRef startRef = static_cast<dtPolyRef>(start.polygon);
     const float end[3] = {to.x, start.position.y, to.z};
+    const float dx = end[0] - start.position.x, dz = end[2] - start.position.z;
+    const float way = dx * dx + dz * dz;
+    if (way < start.clearance * start.clearance) {
+        // Well inside a level polygon: where the test below would find it, at its height.
+        return {glm::vec3(end[0], end[1], end[2]), startRef, start.clearance - std::sqrt(way)};
+    }
     float result[3];
     dtPolyRef ref = startRef;
     float level = std::numeric_limits<float>::quiet_NaN();
-    if (insidePolygon(startRef, end, level)) {
+    float clearance = 0.0f;
+    if (insidePolygon(startRef, end, level, clearance)) {
         // A step that stays on its polygon, as most do on open ground: where the search below
         // would end at once, without setting up its search. On a level polygon that is also
         // the height the lookup below would find.
         rcVcopy(result, end);
-        if (!std::isnan(level)) return {glm::vec3(result[0], level, result[2]), ref};
+        if (!std::isnan(level)) return {glm::vec3(result[0], level, result[2]), ref, clearance};
     } else {
         dtPolyRef visited[kMaxSlidePolys];
         int visitedCount = 0;

@@ -57,6 +57,10 @@ struct NavArena {
 struct NavMeshPoint {
     glm::vec3 position{0.0f};
     std::uint64_t polygon = 0;
+    // How far across the ground the point can go and stay on its polygon, known for points
+    // that a slide left on a level polygon (0 when not known): a slide that goes less far needs
+    // no look at the polygon. A crowd walking over open ground takes most steps so.
+    float clearance = 0.0f;
 };
 
 class NavMesh {
@@ -82,8 +86,9 @@ public:
 private:
     // Whether `point` (x and z) lies on the polygon, seen from above. When it does and the
     // polygon's corners share one height, as on flat ground, `level` is that height (the height
-    // of every point on it); otherwise it is left as it was.
-    bool insidePolygon(std::uint64_t polygon, const float* point, float& level) const;
+    // of every point on it) and `clearance` the point's distance from the polygon's edges, a
+    // little short; otherwise both are left as they were.
+    bool insidePolygon(std::uint64_t polygon, const float* point, float& level, float& clearance) const;
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

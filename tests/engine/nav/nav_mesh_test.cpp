@@ -84,6 +84,29 @@ TEST(NavMesh, SlidePastTheGroundEdgeStopsAtItAndFollowsIt) {
     EXPECT_NEAR(p.position.y, kGroundY, 1e-4f);
 }
 
+// A point that knows how far it is from its polygon's edges slides without looking at the
+// polygon while it stays that near; it must end every step where a point that knows nothing
+// does, up to the box and the ground's edge and along them.
+TEST(NavMesh, SlideFromAPointThatKnowsItsRoomEndsWhereAFreshOneDoes) {
+    const NavMesh mesh(arenaWithBox());
+    NavMeshPoint p = mesh.nearest({-6.0f, kGroundY, -4.0f});
+    int knowing = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // A wandering heading that covers the floor, the box's faces and the outer edge.
+        const float heading = 0.013f * static_cast<float>(i) * static_cast<float>(i);
+        const glm::vec3 to = p.position + 0.3f * glm::vec3(std::cos(heading), 0.0f, std::sin(heading));
+        NavMeshPoint fresh = p;
+        fresh.clearance = 0.0f;
+        const NavMeshPoint slid = mesh.slide(p, to);
+        const NavMeshPoint looked = mesh.slide(fresh, to);
+        ASSERT_EQ(slid.position, looked.position) << "step " << i;
+        ASSERT_EQ(slid.polygon, looked.polygon) << "step " << i;
+        knowing += p.clearance > 0.0f ? 1 : 0;
+        p = slid;
+    }
+    EXPECT_GT(knowing, 1000);
+}
+
 TEST(NavMesh, SlideTowardANonFinitePointStaysPut) {
     const NavMesh mesh(arenaWithBox());
     const NavMeshPoint p = mesh.nearest({5.0f, kGroundY, 5.0f});
