@@ -202,8 +202,7 @@ void Physics::forgetBodiesBelow(SceneObject& o) {
 
 void Physics::physicsStep(float dt) {
     integrate(dt);
-    refreshAll();
-    rebuildGrid();
+    rebuildGrid(true);
     findPairs();
     pushApart();
     mergeContacts();
@@ -240,15 +239,6 @@ void Physics::integrate(float dt) {
         const glm::vec3 went = at - b->settled_;
         const float length = glm::length(went);
         parting_[i].heading = length > kSamePoint ? went / length : glm::vec3(0.0f);
-    }
-}
-
-void Physics::refreshAll() {
-    const std::size_t n = proxies_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) prefetchComponent(proxies_[i + 2 * kAhead].collider);
-        if (i + kAhead < n) prefetchObject(proxies_[i + kAhead].collider);
-        if (proxies_[i].collider) refresh(proxies_[i]);
     }
 }
 
@@ -314,10 +304,17 @@ Body* Physics::findBody(Proxy& p) {
     return p.body;
 }
 
-void Physics::rebuildGrid() {
+void Physics::rebuildGrid(bool refreshFirst) {
     grid_.clear();
-    for (std::uint32_t slot = 0; slot < proxies_.size(); ++slot) {
+    const std::size_t n = proxies_.size();
+    for (std::uint32_t slot = 0; slot < n; ++slot) {
         Proxy& p = proxies_[slot];
+        if (refreshFirst) {
+            // Each proxy refreshed and entered while it is at hand, instead of in a pass of its own.
+            if (slot + 2 * kAhead < n) prefetchComponent(proxies_[slot + 2 * kAhead].collider);
+            if (slot + kAhead < n) prefetchObject(proxies_[slot + kAhead].collider);
+            if (p.collider) refresh(p);
+        }
         if (p.collider && !p.outside)
             p.gridItem = grid_.insert(p.bounds, p.filter,
                                       {p.reach, p.trigger, p.reach.a != p.shape.a, slot, p.id, p.collider, p.body, p.bodySlot});

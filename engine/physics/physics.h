@@ -163,9 +163,8 @@ private:
 
     void integrate(float dt);
     void refresh(Proxy& p);
-    void refreshAll();
     Body* findBody(Proxy& p);
-    void rebuildGrid();
+    void rebuildGrid(bool refreshFirst = false);  // refreshing every proxy first, in a step
     void findPairs();   // trigger contacts into found_, and pushes for overlapping solids
     void partSolids();  // the pushes that part overlapping solids, pass after pass
     void pushApart();   // moves the pushed bodies
