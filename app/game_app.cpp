@@ -114,7 +114,8 @@ GameApp::GameApp(AppOptions options)
     input_ = std::make_unique<engine::Input>(engine_, glm::vec2(renderWorld_->screenSize()));
     if (platform_) platform_->setInputSink(input_.get());
     eventSystem_ = std::make_unique<engine::EventSystem>(*input_);
-    clips_ = engine::ClipLibrary::standard();
+    // Synthesized only where someone can hear them: a silent run needs just how long they last.
+    clips_ = engine::ClipLibrary::standard(!audio_->isSilent());
     if (options_.autoplay) {
         autoplay_ = std::make_unique<Autoplay>(engine_, *input_, options_.seed);
         levelLog_ = std::make_unique<LevelLog>(engine_, stdout, options_.clock);

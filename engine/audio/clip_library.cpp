@@ -8,14 +8,14 @@
 
 namespace engine {
 
-ClipLibrary::ClipLibrary(const std::vector<ClipRecipe>& recipes) {
+ClipLibrary::ClipLibrary(const std::vector<ClipRecipe>& recipes, bool heard) : heard_(heard) {
     for (const ClipRecipe& r : recipes) add(r);
 }
 
-ClipLibrary ClipLibrary::standard() { return ClipLibrary(standardClipRecipes()); }
+ClipLibrary ClipLibrary::standard(bool heard) { return ClipLibrary(standardClipRecipes(), heard); }
 
 void ClipLibrary::add(const ClipRecipe& recipe) {
-    auto clip = std::make_shared<const AudioClip>(synthesize(recipe));
+    auto clip = std::make_shared<const AudioClip>(heard_ ? synthesize(recipe) : silentClip(recipe));
     auto same = std::find_if(clips_.begin(), clips_.end(), [&](const AudioClipPtr& c) { return c->name() == recipe.name; });
     if (same != clips_.end()) *same = std::move(clip);
     else clips_.push_back(std::move(clip));

@@ -1,6 +1,7 @@
 #pragma once
 // ClipLibrary: the program's named clips, synthesized once at start-up and looked up by name
-// while scenes are built (never per frame).
+// while scenes are built (never per frame). A library for a run that makes no sound holds
+// silent clips of the same lengths (see AudioClip).
 
 #include <string>
 #include <vector>
@@ -13,13 +14,14 @@ namespace engine {
 class ClipLibrary {
 public:
     ClipLibrary() = default;
-    explicit ClipLibrary(const std::vector<ClipRecipe>& recipes);
+    explicit ClipLibrary(const std::vector<ClipRecipe>& recipes, bool heard = true);
 
     // The engine's own sounds (see standard_clips.h).
-    static ClipLibrary standard();
+    static ClipLibrary standard(bool heard = true);
 
-    // Synthesizes the recipe; a recipe named like a clip already here replaces that clip
-    // (sources already playing the old one keep it until they stop).
+    // Synthesizes the recipe (a silent clip for a library that is not heard); a recipe named
+    // like a clip already here replaces that clip (sources already playing the old one keep it
+    // until they stop).
     void add(const ClipRecipe& recipe);
 
     // The clip called `name`; none (with an error logged) when the library has no such clip,
@@ -29,6 +31,7 @@ public:
 
 private:
     std::vector<AudioClipPtr> clips_;
+    bool heard_ = true;
 };
 
 }  // namespace engine

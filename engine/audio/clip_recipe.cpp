@@ -66,11 +66,17 @@ void addTone(const Tone& tone, int sampleRate, Random& noise, std::vector<float>
     }
 }
 
+std::size_t framesOf(const ClipRecipe& recipe) {
+    const double frames = std::max(0.0, static_cast<double>(recipe.length) * std::max(recipe.sampleRate, 0));
+    return static_cast<std::size_t>(std::llround(frames));
+}
+
 }  // namespace
 
+AudioClip silentClip(const ClipRecipe& recipe) { return AudioClip(recipe.name, recipe.sampleRate, framesOf(recipe)); }
+
 AudioClip synthesize(const ClipRecipe& recipe) {
-    const double frames = std::max(0.0, static_cast<double>(recipe.length) * std::max(recipe.sampleRate, 0));
-    std::vector<float> samples(static_cast<std::size_t>(std::llround(frames)), 0.0f);
+    std::vector<float> samples(framesOf(recipe), 0.0f);
     Random noise(recipe.seed);
     for (const Tone& tone : recipe.tones) addTone(tone, recipe.sampleRate, noise, samples);
 

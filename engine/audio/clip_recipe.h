@@ -39,6 +39,8 @@ struct ClipRecipe {
 // Mixes the tones and scales the result so its loudest sample is kPeak; a recipe whose
 // tones make no sound gives a silent clip of the same length.
 AudioClip synthesize(const ClipRecipe& recipe);
+// The clip the recipe makes, as long as synthesize() makes it, without its sound.
+AudioClip silentClip(const ClipRecipe& recipe);
 
 inline constexpr float kPeak = 0.8f;
 

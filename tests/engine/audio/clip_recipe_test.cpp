@@ -1,5 +1,5 @@
 // Clip synthesis: the same recipe gives the same samples, every built-in sound is audible,
-// and tones land where their recipe puts them.
+// tones land where their recipe puts them, and a run nobody hears gets clips of the same lengths.
 
 #include "engine/audio/clip_recipe.h"
 
@@ -100,6 +100,20 @@ TEST(AudioClipLibraryTest, FindsClipsByNameAndReportsAMissingOne) {
     EXPECT_EQ(library.clips().size(), count) << "a recipe of the same name replaces the clip";
     EXPECT_EQ(library.get("button")->samples().size(), 500u);
     EXPECT_NE(before->samples().size(), 500u) << "a clip already handed out is left as it was";
+}
+
+TEST(AudioClipLibraryTest, ALibraryNobodyHearsHoldsSilentClipsAsLongAsTheSounds) {
+    const ClipLibrary heard = ClipLibrary::standard();
+    const ClipLibrary unheard = ClipLibrary::standard(false);
+    ASSERT_EQ(unheard.clips().size(), heard.clips().size());
+    for (const engine::AudioClipPtr& clip : heard.clips()) {
+        SCOPED_TRACE(clip->name());
+        const engine::AudioClipPtr silent = unheard.get(clip->name());
+        ASSERT_TRUE(silent);
+        EXPECT_TRUE(silent->samples().empty());
+        EXPECT_EQ(silent->length(), clip->length()) << "whatever waits for it to end waits as long";
+        EXPECT_EQ(silent->sampleRate(), clip->sampleRate());
+    }
 }
 
 }  // namespace
