@@ -201,7 +201,25 @@ private:
 
     Range range(const Aabb& box) const {
         // max() keeps a box whose corners came out of order (rounding) one cell wide, never empty.
-        return {cellOf(box.min), cellOf(glm::max(box.min, box.max))};
+        const glm::vec3 hi = glm::max(box.min, box.max);
+#if defined(__SSE2__)
+        // Both corners' cells at once, four lanes each, worked out as coordinate() does.
+        const float shift = 0.5f * cellSize_;
+        const __m128 inverse = _mm_set1_ps(inverse_);
+        const __m128 limit = _mm_set1_ps(1 << 24);
+        const auto cells = [&](__m128 p) {
+            const __m128 c = _mm_max_ps(_mm_min_ps(_mm_mul_ps(p, inverse), limit), _mm_sub_ps(_mm_setzero_ps(), limit));
+            const __m128i i = _mm_cvttps_epi32(c);
+            // Below its truncation, the coordinate floors one lower: the compare's all-ones adds -1.
+            return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(c, _mm_cvtepi32_ps(i))));
+        };
+        alignas(16) std::int32_t lo4[4], hi4[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lo4), cells(_mm_setr_ps(box.min.x, box.min.y + shift, box.min.z, 0.0f)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(hi4), cells(_mm_setr_ps(hi.x, hi.y + shift, hi.z, 0.0f)));
+        return {{lo4[0], lo4[1], lo4[2]}, {hi4[0], hi4[1], hi4[2]}};
+#else
+        return {cellOf(box.min), cellOf(hi)};
+#endif
     }
     // The table slot of a cell: its coordinates wrapped, x fastest.
     std::uint32_t slotOf(std::int32_t x, std::int32_t y, std::int32_t z) const {
