@@ -50,32 +50,41 @@ void Scene::destroyAll() {
         // Children first, so a parent never points at a freed child.
         for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) it->reset();
     }
+    dead_.clear();
 }
 
 std::unique_ptr<SceneObject> Scene::release(SceneObject& o) {
     auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &o; });
     std::unique_ptr<SceneObject> owned = std::move(*it);
     objects_.erase(it);
+    if (o.isDestroyed()) dead_.erase(std::remove(dead_.begin(), dead_.end(), &o), dead_.end());
     return owned;
 }
 
-void Scene::adopt(std::unique_ptr<SceneObject> o) { objects_.push_back(std::move(o)); }
+void Scene::adopt(std::unique_ptr<SceneObject> o) {
+    if (o->isDestroyed()) dead_.push_back(o.get());
+    objects_.push_back(std::move(o));
+}
 
 void Scene::removeDestroyed() {
+    if (dead_.empty()) return;
     // Free children before parents (they were created after them, but re-parenting can change
     // that): detach every freed object from a surviving parent first.
-    for (auto& o : objects_) {
-        if (!o->isDestroyed()) continue;
+    for (SceneObject* o : dead_) {
         SceneObject* p = o->parent();
         if (p && !p->isDestroyed()) {
             auto& siblings = p->children_;
-            siblings.erase(std::find(siblings.begin(), siblings.end(), o.get()));
+            siblings.erase(std::find(siblings.begin(), siblings.end(), o));
         }
         o->parent_ = nullptr;
         o->children_.clear();
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->isDestroyed(); }),
+    // Told apart by address, without reading the objects that stay.
+    std::sort(dead_.begin(), dead_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [&](const auto& o) { return std::binary_search(dead_.begin(), dead_.end(), o.get()); }),
                    objects_.end());
+    dead_.clear();
 }
 
 }  // namespace engine

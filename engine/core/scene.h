@@ -42,6 +42,9 @@ private:
     std::string name_;
     int index_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    // Its objects marked destroyed and not yet freed: the end of the frame frees these without
+    // looking at the thousands of others (a crowd's bones and pooled copies).
+    std::vector<SceneObject*> dead_;
 };
 
 }  // namespace engine

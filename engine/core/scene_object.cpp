@@ -118,6 +118,7 @@ void SceneObject::destroy(float delay) {
 }
 
 void SceneObject::markSubtreeDestroyed() {
+    if (!destroyed_) scene_->dead_.push_back(this);
     destroyed_ = true;
     markDestroyed();
     Engine& e = Engine::get();
