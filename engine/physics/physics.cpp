@@ -5,6 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/log.h"
@@ -47,12 +51,29 @@ void prefetchObject(const Component* c) {
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 Aabb boundsOf(const CapsuleShape& s) {
-    const glm::vec3 lo = glm::min(s.a, s.b) - s.radius;
-    const glm::vec3 hi = glm::max(s.a, s.b) + s.radius;
     // Widened a hair: a pair the exact test finds touching must never fall in two cells
     // because a bound was rounded the other way.
+#if defined(__SSE2__)
+    // The three axes at once, each lane worked out as the lines below work out one axis
+    // (operands in their order, so equal values give the same one).
+    const __m128 a = _mm_setr_ps(s.a.x, s.a.y, s.a.z, 0.0f);
+    const __m128 b = _mm_setr_ps(s.b.x, s.b.y, s.b.z, 0.0f);
+    const __m128 r = _mm_set1_ps(s.radius);
+    const __m128 lo = _mm_sub_ps(_mm_min_ps(b, a), r);
+    const __m128 hi = _mm_add_ps(_mm_max_ps(b, a), r);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 largest = _mm_max_ps(_mm_and_ps(hi, magnitude), _mm_and_ps(lo, magnitude));
+    const __m128 pad = _mm_mul_ps(_mm_set1_ps(1e-5f), _mm_add_ps(_mm_set1_ps(1.0f), largest));
+    alignas(16) float low[4], high[4];
+    _mm_store_ps(low, _mm_sub_ps(lo, pad));
+    _mm_store_ps(high, _mm_add_ps(hi, pad));
+    return {{low[0], low[1], low[2]}, {high[0], high[1], high[2]}};
+#else
+    const glm::vec3 lo = glm::min(s.a, s.b) - s.radius;
+    const glm::vec3 hi = glm::max(s.a, s.b) + s.radius;
     const glm::vec3 pad = 1e-5f * (1.0f + glm::max(glm::abs(lo), glm::abs(hi)));
     return {lo - pad, hi + pad};
+#endif
 }
 
 // Two solids on one point have no line between them: they part along a level direction that
