@@ -61,8 +61,10 @@ void LevelLog::afterFrame() {
     nextProgress_ += kProgressEvery;
     const SquadContainer* squad = SquadContainer::instance.get();
     const ChapterManager* chapter = ChapterManager::instance.get();
-    fmt::print(out_, "  {:6.0f} s  kills {}/{}  squad {}  player level {}  enemies {}\n", seconds, ChapterManager::KillCount,
+    fmt::print(out_, "  {:6.0f} s  kills {}/{}  squad {}  player level {}  enemies {}", seconds, ChapterManager::KillCount,
                ChapterManager::EnemeyCount, squad ? squad->squadsList.size() : 0, playerLevel_,
                chapter ? chapter->EnemiesAlive() : 0);
+    if (chapter && chapter->BossAlive()) fmt::print(out_, "  boss {:.0f} hp", chapter->BossHP());
+    fmt::print(out_, "\n");
     std::fflush(out_);
 }

@@ -154,6 +154,8 @@ bool ChapterManager::BossAlive() const {
     return boss && !boss->IsDeath();
 }
 
+float ChapterManager::BossHP() const { return BossAlive() ? boss_.get()->CurrentHP() : 0.0f; }
+
 void ChapterManager::onEnemyDie(Enemy*) {
     ++KillCount;
     if (!bossTriggered && KillCount >= EnemeyCount) {

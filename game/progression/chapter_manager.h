@@ -50,6 +50,8 @@ public:
     int EnemiesAlive() const;
     // The boss has been summoned and stands.
     bool BossAlive() const;
+    // The boss's hit points; 0 before it comes and once it is dead.
+    float BossHP() const;
 
 protected:
     void onCreate() override;
