@@ -1,5 +1,6 @@
 #include "engine/physics/spatial_grid.h"
 
+#include <algorithm>
 #include <bit>
 
 #include <glm/common.hpp>
@@ -12,6 +13,12 @@ constexpr std::int64_t kMaxCellsPerItem = 64;
 // The table has at most about two slots per entry: past that the cells wrap, so a far-flung
 // world costs memory for what it holds, not for the space between.
 constexpr unsigned kMinTableBits = 4;
+
+// A float's bits as an unsigned number that orders as the float does (for finite ones).
+std::uint32_t orderedBits(float v) {
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
 
 // Bits for `cells` cells along one axis (rounded up to a power of two).
 unsigned bitsFor(std::int64_t cells) { return static_cast<unsigned>(std::bit_width(static_cast<std::uint64_t>(cells - 1))); }
@@ -91,15 +98,28 @@ void SpatialGrid::build() {
     cells_.resize(pending_.size());
     candidates_.resize(pending_.size() + 1);
     // Within each cell the items with a body come first, so a pair search stops at the first
-    // item without one: the rest (pickups lying about, walls) never pair among themselves.
+    // item without one: the rest (pickups lying about, walls) never pair among themselves. Both
+    // runs go by the low x of their boxes, so that a pair search can stop at the first box past
+    // its own along x instead of reading the whole cell: the items are entered in that order.
+    byLowX_.resize(inserted_.size());
+    for (std::uint32_t i = 0; i < inserted_.size(); ++i)
+        byLowX_[i] = std::uint64_t{orderedBits(inserted_[i].min.x)} << 32 | i;
+    std::sort(byLowX_.begin(), byLowX_.end());
     for (const bool moving : {true, false})
-        for (Pending& p : pending_) {
-            if (p.moving != moving) continue;
-            const std::uint32_t at = cursor_[p.slot]++;
-            p.entry = at;
-            const Filter& f = insertedFilters_[p.inserted];
-            entries_[at] = {Box(inserted_[p.inserted]), f.category, f.pairsWith, p.inserted, p.firsts, moving};
-            cells_[at] = p.cell;
+        for (const std::uint64_t key : byLowX_) {
+            const auto item = static_cast<std::uint32_t>(key);
+            const std::uint32_t first = firstPending_[item];
+            if (pending_[first].moving != moving) continue;
+            const std::uint32_t end = pendingEnd(item);
+            const Filter& f = insertedFilters_[item];
+            const Box box(inserted_[item]);
+            for (std::uint32_t i = first; i < end; ++i) {
+                Pending& p = pending_[i];
+                const std::uint32_t at = cursor_[p.slot]++;
+                p.entry = at;
+                entries_[at] = {box, f.category, f.pairsWith, item, p.firsts, moving};
+                cells_[at] = p.cell;
+            }
         }
 }
 
@@ -114,8 +134,7 @@ bool SpatialGrid::move(std::uint32_t handle, const Aabb& box, const CapsuleShape
     }
     // Its cells run from its first pending (the lowest corner) to its last (the highest).
     const std::uint32_t first = firstPending_[handle];
-    const std::uint32_t end =
-        handle + 1 < firstPending_.size() ? firstPending_[handle + 1] : static_cast<std::uint32_t>(pending_.size());
+    const std::uint32_t end = pendingEnd(handle);
     const Range r = range(box);
     if (!(r.lo == pending_[first].cell && r.hi == pending_[end - 1].cell)) return false;
     const Box b(box);

@@ -102,17 +102,26 @@ public:
     template <class Visit>
     void forEachPair(Visit&& visit) const {
         for (std::size_t c = 0; c + 1 < starts_.size(); ++c) {
-            const std::uint32_t end = starts_[c + 1];
-            for (std::uint32_t i = starts_[c]; i < end; ++i) {
+            const std::uint32_t begin = starts_[c], end = starts_[c + 1];
+            std::uint32_t still = begin;  // the first entry without a body
+            while (still < end && entries_[still].moving) ++still;
+            // Each entry with a body against those after it with a body, then against those
+            // without: both runs go by the low x of their boxes, so each stops at the first box
+            // that begins past this one's end.
+            for (std::uint32_t i = begin; i < still; ++i) {
                 const Entry& x = entries_[i];
-                if (!x.moving) break;  // the rest of the cell has no body either
-                for (std::uint32_t j = i + 1; j < end; ++j) {
-                    const Entry& y = entries_[j];
-                    // Home: the lowest cell of both is this one along every axis.
-                    if (((x.firsts | y.firsts) == kAllFirst) && Filter::accept(x.filter(), y.filter()) &&
-                        meet(x.box, y.box) && (!wraps_ || cells_[i] == cells_[j]))
-                        visit(insertedItems_[x.item], insertedItems_[y.item]);
-                }
+                const auto pairWith = [&](std::uint32_t from, std::uint32_t to) {
+                    for (std::uint32_t j = from; j < to; ++j) {
+                        const Entry& y = entries_[j];
+                        if (y.box.lo[0] > x.box.hi[0]) return;
+                        // Home: the lowest cell of both is this one along every axis.
+                        if (((x.firsts | y.firsts) == kAllFirst) && Filter::accept(x.filter(), y.filter()) &&
+                            meet(x.box, y.box) && (!wraps_ || cells_[i] == cells_[j]))
+                            visit(insertedItems_[x.item], insertedItems_[y.item]);
+                    }
+                };
+                pairWith(i + 1, still);
+                pairWith(still, end);
             }
         }
         for (std::size_t i = 0; i < large_.size(); ++i) {
@@ -220,6 +229,10 @@ private:
 #else
         return {cellOf(box.min), cellOf(hi)};
 #endif
+    }
+    // Where inserted item i's run in pending_ ends.
+    std::uint32_t pendingEnd(std::uint32_t i) const {
+        return i + 1 < firstPending_.size() ? firstPending_[i + 1] : static_cast<std::uint32_t>(pending_.size());
     }
     // The table slot of a cell: its coordinates wrapped, x fastest.
     std::uint32_t slotOf(std::int32_t x, std::int32_t y, std::int32_t z) const {
@@ -335,6 +348,7 @@ private:
     std::vector<std::uint32_t> firstPending_;  // per inserted item, where its run in pending_ begins
     std::vector<std::uint32_t> starts_;  // table slot s holds entries_[starts_[s] .. starts_[s + 1])
     std::vector<std::uint32_t> cursor_;
+    std::vector<std::uint64_t> byLowX_;  // per inserted item: its box's low x (ordered bits), then its index
     std::vector<Entry> entries_;
     std::vector<Cell> cells_;            // and cells_[i] the cell it lies in
     // A search's entries before they are visited: one place per entry, and one more for the
