@@ -1,7 +1,7 @@
 #include "engine/physics/spatial_grid.h"
 
-#include <algorithm>
 #include <bit>
+#include <utility>
 
 #include <glm/common.hpp>
 
@@ -18,6 +18,24 @@ constexpr unsigned kMinTableBits = 4;
 std::uint32_t orderedBits(float v) {
     const auto bits = std::bit_cast<std::uint32_t>(v);
     return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+// Sorts numbers by their high 32 bits, keeping the order of equal ones: a radix sort a byte at a
+// time, as the step's thousands of boxes come in no order and a comparison sort's branches
+// would guess wrong half the time.
+void sortByKey(std::vector<std::uint64_t>& v, std::vector<std::uint64_t>& spare) {
+    std::uint32_t counts[4][256] = {};
+    for (const std::uint64_t x : v)
+        for (int b = 0; b < 4; ++b) ++counts[b][(x >> (32 + 8 * b)) & 0xFF];
+    spare.resize(v.size());
+    for (int b = 0; b < 4; ++b) {
+        // A byte that every number shares (the sign and high exponent bits, mostly) orders nothing.
+        if (v.empty() || counts[b][(v[0] >> (32 + 8 * b)) & 0xFF] == v.size()) continue;
+        std::uint32_t at = 0;
+        for (std::uint32_t& c : counts[b]) at += std::exchange(c, at);
+        for (const std::uint64_t x : v) spare[counts[b][(x >> (32 + 8 * b)) & 0xFF]++] = x;
+        v.swap(spare);
+    }
 }
 
 // Bits for `cells` cells along one axis (rounded up to a power of two).
@@ -104,7 +122,7 @@ void SpatialGrid::build() {
     byLowX_.resize(inserted_.size());
     for (std::uint32_t i = 0; i < inserted_.size(); ++i)
         byLowX_[i] = std::uint64_t{orderedBits(inserted_[i].min.x)} << 32 | i;
-    std::sort(byLowX_.begin(), byLowX_.end());
+    sortByKey(byLowX_, sortSpare_);
     for (const bool moving : {true, false})
         for (const std::uint64_t key : byLowX_) {
             const auto item = static_cast<std::uint32_t>(key);

@@ -349,6 +349,7 @@ private:
     std::vector<std::uint32_t> starts_;  // table slot s holds entries_[starts_[s] .. starts_[s + 1])
     std::vector<std::uint32_t> cursor_;
     std::vector<std::uint64_t> byLowX_;  // per inserted item: its box's low x (ordered bits), then its index
+    std::vector<std::uint64_t> sortSpare_;
     std::vector<Entry> entries_;
     std::vector<Cell> cells_;            // and cells_[i] the cell it lies in
     // A search's entries before they are visited: one place per entry, and one more for the
