@@ -65,6 +65,10 @@ constexpr float kCentreWeight = 0.15f;
 constexpr float kBossNear = 4.0f;
 constexpr float kBossFar = 6.5f;
 constexpr float kBossWeight = 3.0f;
+// A boss left standing lets the waves pile up, so the bot seeks it harder the longer it stands:
+// one more weight every this many seconds, up to the most. A person, too, goes for it at last.
+constexpr float kBossRamp = 40.0f;
+constexpr float kBossWeightMost = 10.0f;
 constexpr std::size_t kMostSeen = 256;  // colliders looked at per query
 
 struct Circle {
@@ -130,7 +134,10 @@ Autoplay::~Autoplay() {
     EventManager::onBossSpawned.remove<&Autoplay::onBossSpawned>(this);
 }
 
-void Autoplay::onBossSpawned(Boss* boss) { boss_ = boss; }
+void Autoplay::onBossSpawned(Boss* boss) {
+    boss_ = boss;
+    bossSince_ = engine_.time().time();
+}
 
 void Autoplay::onSceneLoaded(const engine::Scene& scene) {
     if (scene.index() != static_cast<int>(SceneIndex::Game)) return;
@@ -250,7 +257,7 @@ void Autoplay::steer(double now) {
 
 void Autoplay::think(double now) {
     nextThinkAt_ = now + random_.range(kThinkLeast, kThinkMost);
-    const glm::vec3 force = fieldAt(flat(SquadContainer::Pos));
+    const glm::vec3 force = fieldAt(flat(SquadContainer::Pos), now);
     const float strength = glm::length(force);
     // With nothing to flee or fetch it keeps going as it went, as a person does.
     if (strength > 1e-3f) {
@@ -270,7 +277,7 @@ void Autoplay::think(double now) {
     if (allowed(aim)) stickAim_ = aim;
 }
 
-glm::vec3 Autoplay::fieldAt(const glm::vec3& at) {
+glm::vec3 Autoplay::fieldAt(const glm::vec3& at, double now) {
     std::array<engine::Collider*, kMostSeen> seen{};
     glm::vec3 force(0.0f);
 
@@ -292,8 +299,10 @@ glm::vec3 Autoplay::fieldAt(const glm::vec3& at) {
     if (Boss* boss = boss_.get(); boss && !boss->IsDeath()) {
         const glm::vec3 d = flat(boss->GetPos() - at);
         const float distance = glm::length(d);
-        if (distance > kBossFar) force += d / distance * kBossWeight;
-        else if (distance < kBossNear && distance > 1e-4f) force -= d / distance * (2.0f * kBossWeight);
+        // The longer the boss stands, the harder it is sought.
+        const float weight = std::min(kBossWeight + static_cast<float>(now - bossSince_) / kBossRamp, kBossWeightMost);
+        if (distance > kBossFar) force += d / distance * weight;
+        else if (distance < kBossNear && distance > 1e-4f) force -= d / distance * (2.0f * weight);
     }
 
     // Toward the nearest pickup lying there, harder for a recruit; the experience is left for

@@ -96,7 +96,7 @@ private:
     void look();
     void steer(double now);
     void think(double now);
-    glm::vec3 fieldAt(const glm::vec3& at);
+    glm::vec3 fieldAt(const glm::vec3& at, double now);
     void releaseStick();
     void moveStick(double now);
     void choose(double now);
@@ -121,6 +121,7 @@ private:
     engine::Ref<PauseMenu> pause_;
     engine::Ref<NimboJoystick> joystick_;
     engine::Ref<Boss> boss_;
+    double bossSince_ = 0.0;  // game time the boss came
 
     Sight sight_ = Sight::Nothing;
     bool choiceReady_ = false;
