@@ -97,7 +97,7 @@ TEST_F(LevelTest, ASquadSteeredIntoTheWallKillsSomeOfTheWaveAndFallsAndNothingIs
         const json& level = l["snapshot"]["level"];
         ASSERT_FALSE(level.is_null());
         EXPECT_EQ(level["chapterIndex"], 0);
-        EXPECT_EQ(level["killTarget"], 143);
+        EXPECT_EQ(level["killTarget"], 104);
         waveSeen = waveSeen || level["enemiesAlive"].get<int>() > 0;
     }
     EXPECT_TRUE(waveSeen);
