@@ -12,9 +12,9 @@ class DemoShots {
 public:
     // The fight is shot once this many enemies are about, this far into the level; or, should
     // the squad keep the field that clear, once the level is this old.
-    static constexpr int kFightEnemies = 30;
+    static constexpr int kFightEnemies = 45;
     static constexpr double kFightAfter = 30.0;
-    static constexpr double kFightLatest = 90.0;
+    static constexpr double kFightLatest = 120.0;
     // The choice at a level's very start shows an empty field; one from later shows the fight behind.
     static constexpr double kChoiceAfter = 10.0;
 
