@@ -299,7 +299,6 @@ glm::vec3 Autoplay::fieldAt(const glm::vec3& at, double now) {
     if (Boss* boss = boss_.get(); boss && !boss->IsDeath()) {
         const glm::vec3 d = flat(boss->GetPos() - at);
         const float distance = glm::length(d);
-        // The longer the boss stands, the harder it is sought.
         const float weight = std::min(kBossWeight + static_cast<float>(now - bossSince_) / kBossRamp, kBossWeightMost);
         if (distance > kBossFar) force += d / distance * weight;
         else if (distance < kBossNear && distance > 1e-4f) force -= d / distance * (2.0f * weight);
