@@ -357,7 +357,7 @@ void Physics::findPairs() {
             const float reach = a.shape.radius + b.shape.radius;
             glm::vec3 onA, onB;
             if (closestPoints(a.shape.a, a.shape.b, b.shape.a, b.shape.b, onA, onB) < reach * reach)
-                solids_.push_back({a.body ? a.bodySlot : kNoBody, b.body ? b.bodySlot : kNoBody, a.shape, b.shape,
+                solids_.push_back({a.bodySlot, b.bodySlot, a.shape, b.shape,
                                    std::min(a.id, b.id), std::max(a.id, b.id), a.id > b.id});
             return;
         }

@@ -73,7 +73,7 @@ public:
         std::uint64_t id = 0;
         Collider* collider = nullptr;
         Body* body = nullptr;
-        std::uint32_t bodySlot = 0;  // its place in the world's bodies, when it has one
+        std::uint32_t bodySlot = 0;  // its place in the world's bodies, or the world's mark for none
         // The shape queries test: where the step left it, not the path that led there.
         CapsuleShape queryShape() const { return swept ? CapsuleShape{shape.b, shape.b, shape.radius} : shape; }
     };
