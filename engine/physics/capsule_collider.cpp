@@ -1,6 +1,7 @@
 #include "engine/physics/capsule_collider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -21,7 +22,10 @@ CapsuleShape CapsuleCollider::shapeIn(const glm::mat4& m) const {
     const int k = static_cast<int>(axis_);
     const glm::vec3 along(m[k]);
     const float length = glm::length(along);
-    const float r = radius() * std::max(glm::length(glm::vec3(m[(k + 1) % 3])), glm::length(glm::vec3(m[(k + 2) % 3])));
+    // The larger of the two other axes' lengths: one root of the larger square, which is the
+    // same number, as a root never turns two squares' order around.
+    const glm::vec3 side1(m[(k + 1) % 3]), side2(m[(k + 2) % 3]);
+    const float r = radius() * std::sqrt(std::max(glm::dot(side1, side1), glm::dot(side2, side2)));
     // The segment runs between the centres of the two caps.
     const float half = std::max(0.0f, 0.5f * height_ * length - r);
     const glm::vec3 c(m * glm::vec4(centre(), 1.0f));

@@ -57,13 +57,13 @@ bool Collider::acceptSize(const char* what, float value) const {
 CapsuleShape Collider::worldShape() const {
     const glm::mat4& m = transform().localToWorld();
     // A scale or position gone bad must not come out as a plausible shape (a max() of a NaN
-    // can look like a number), so the matrix is checked whole.
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            if (!std::isfinite(m[c][r])) {
-                const float nan = std::numeric_limits<float>::quiet_NaN();
-                return {glm::vec3(nan), glm::vec3(nan), nan};
-            }
+    // can look like a number), so the matrix is checked whole: times zero, every finite number
+    // adds nothing and an infinite or NaN one makes the sum NaN, without a branch per number.
+    const glm::vec4 zeros = m[0] * 0.0f + m[1] * 0.0f + m[2] * 0.0f + m[3] * 0.0f;
+    if (zeros.x + zeros.y + zeros.z + zeros.w != 0.0f) {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        return {glm::vec3(nan), glm::vec3(nan), nan};
+    }
     return shapeIn(m);
 }
 

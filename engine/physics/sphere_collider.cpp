@@ -1,6 +1,7 @@
 #include "engine/physics/sphere_collider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -8,8 +9,9 @@ namespace engine {
 
 CapsuleShape SphereCollider::shapeIn(const glm::mat4& m) const {
     const glm::vec3 c(m * glm::vec4(centre(), 1.0f));
-    const float scale =
-        std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    // The longest axis: one root of the largest square (a root keeps the squares' order).
+    const glm::vec3 x(m[0]), y(m[1]), z(m[2]);
+    const float scale = std::sqrt(std::max({glm::dot(x, x), glm::dot(y, y), glm::dot(z, z)}));
     return {c, c, radius() * scale};
 }
 
