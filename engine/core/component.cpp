@@ -9,12 +9,8 @@ Component::~Component() {
     if (Engine::exists()) Engine::get().routines().stopAll(*this);
 }
 
-Transform& Component::transform() const { return object_->transform(); }
 const std::string& Component::name() const { return object_->name(); }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && object_->activeInHierarchy() && !object_->isDestroyed();
-}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -43,12 +43,12 @@ public:
     ~Component() override;
 
     SceneObject& object() const { return *object_; }
-    Transform& transform() const;
+    inline Transform& transform() const;  // defined with SceneObject, inline for the hot loops
     const std::string& name() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    inline bool isActiveAndEnabled() const;  // defined with SceneObject
 
     // Starts a routine owned by this component. Its first step runs inside this call. It stops
     // when this component's object is destroyed or deactivated, or through the handle.

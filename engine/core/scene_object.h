@@ -115,4 +115,13 @@ private:
     std::string tag_ = "Untagged";
 };
 
+// Asked thousands of times a step (every fighter's place, every collider's matrix), so inline.
+inline Transform& Component::transform() const { return object_->transform(); }
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy() && !object_->isDestroyed();
+}
+// A root's world place is its local one: asking for it builds no matrix.
+inline glm::vec3 Transform::position() const { return owner_.parent() ? positionUnderParent() : localPosition_; }
+inline glm::quat Transform::rotation() const { return owner_.parent() ? rotationUnderParent() : localRotation_; }
+
 }  // namespace engine

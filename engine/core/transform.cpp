@@ -48,14 +48,9 @@ const glm::mat4& Transform::localToWorld() const {
     return world_;
 }
 
-// A root's world place is its local one: asking for it builds no matrix.
-glm::vec3 Transform::position() const {
-    if (!owner_.parent()) return localPosition_;
-    return glm::vec3(localToWorld()[3]);
-}
+glm::vec3 Transform::positionUnderParent() const { return glm::vec3(localToWorld()[3]); }
 
-glm::quat Transform::rotation() const {
-    if (!owner_.parent()) return localRotation_;
+glm::quat Transform::rotationUnderParent() const {
     localToWorld();
     return worldRotation_;
 }

@@ -28,8 +28,9 @@ public:
     void setLocalRotation(const glm::quat& r);
     void setLocalScale(const glm::vec3& s);
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    // Inline (defined with SceneObject) for a root, whose world place is its local one.
+    inline glm::vec3 position() const;
+    inline glm::quat rotation() const;
     void setPosition(const glm::vec3& p);
     void setRotation(const glm::quat& r);
 
@@ -43,6 +44,9 @@ public:
 
 private:
     friend class SceneObject;
+
+    glm::vec3 positionUnderParent() const;
+    glm::quat rotationUnderParent() const;
 
     // A change writes the local values and the mark beside them: one cache line, for the
     // dozen bones of every rig posed each frame.
