@@ -76,6 +76,8 @@ Aabb boundsOf(const CapsuleShape& s) {
 #endif
 }
 
+bool upright(const CapsuleShape& s) { return s.a.x == s.b.x && s.a.z == s.b.z; }
+
 // Two solids on one point have no line between them: they part along a level direction that
 // depends only on who they are, so the result is the same on every run.
 glm::vec3 partingDirection(std::uint64_t lowId, std::uint64_t highId) {
@@ -357,8 +359,8 @@ void Physics::findPairs() {
             const float reach = a.shape.radius + b.shape.radius;
             glm::vec3 onA, onB;
             if (closestPoints(a.shape.a, a.shape.b, b.shape.a, b.shape.b, onA, onB) < reach * reach)
-                solids_.push_back({a.bodySlot, b.bodySlot, a.shape, b.shape,
-                                   std::min(a.id, b.id), std::max(a.id, b.id), a.id > b.id});
+                solids_.push_back({a.bodySlot, b.bodySlot, a.shape, b.shape, std::min(a.id, b.id),
+                                   std::max(a.id, b.id), a.id > b.id, upright(a.shape) && upright(b.shape)});
             return;
         }
         if (!overlaps(a.shape, b.shape)) return;
@@ -382,27 +384,38 @@ void Physics::partSolids() {
             Parting* const b = pair.b != kNoBody ? &parting_[pair.b] : nullptr;
             const glm::vec3 byA = a ? a->correction : glm::vec3(0.0f);
             const glm::vec3 byB = b ? b->correction : glm::vec3(0.0f);
-            glm::vec3 onA, onB;
-            const float d2 = closestPoints(pair.shapeA.a + byA, pair.shapeA.b + byA, pair.shapeB.a + byB,
-                                           pair.shapeB.b + byB, onA, onB);
+            glm::vec3 between;  // from the closest point on b to that on a
+            float d2;
+            const float lowA = std::min(pair.shapeA.a.y, pair.shapeA.b.y) + byA.y;
+            const float highA = std::max(pair.shapeA.a.y, pair.shapeA.b.y) + byA.y;
+            const float lowB = std::min(pair.shapeB.a.y, pair.shapeB.b.y) + byB.y;
+            const float highB = std::max(pair.shapeB.a.y, pair.shapeB.b.y) + byB.y;
+            if (pair.upright && std::max(lowA, lowB) <= std::min(highA, highB)) {
+                // Two fighters standing side by side, nearly every pair of a crowd: their closest
+                // points sit level with each other, so the line between them is level and only
+                // the ground plane needs working out (the same numbers closestPoints() gives).
+                between = {(pair.shapeA.a.x + byA.x) - (pair.shapeB.a.x + byB.x), 0.0f,
+                           (pair.shapeA.a.z + byA.z) - (pair.shapeB.a.z + byB.z)};
+                d2 = between.x * between.x + between.z * between.z;
+            } else {
+                glm::vec3 onA, onB;
+                d2 = closestPoints(pair.shapeA.a + byA, pair.shapeA.b + byA, pair.shapeB.a + byB, pair.shapeB.b + byB,
+                                   onA, onB);
+                between = onA - onB;
+            }
             const float reach = pair.shapeA.radius + pair.shapeB.radius;
             if (d2 >= reach * reach) continue;
             const float d = std::sqrt(d2);
             glm::vec3 n;  // from b towards a
             if (d > kSamePoint) {
-                n = (onA - onB) / d;
+                n = between / d;
             } else {
                 n = partingDirection(pair.lowId, pair.highId);
                 if (pair.flipped) n = -n;
             }
             const float push = (a && b ? 0.5f : 1.0f) * (reach - d);
-            for (Parting* body : {a, b}) {
-                if (!body) continue;
-                const glm::vec3 by = body == a ? n * push : -n * push;
-                body->correction += by;
-                body->largest = std::max(body->largest, push);
-                body->pushedBack += std::max(0.0f, -glm::dot(by, body->heading));
-            }
+            if (a) a->take(n * push, push);
+            if (b) b->take(-n * push, push);
         }
     }
 }

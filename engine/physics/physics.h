@@ -58,10 +58,12 @@
 // Bad input: a velocity, position or size that is not finite is refused with one log line
 // naming the object; such a collider stays out of the world until its numbers are good again.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/engine.h"
@@ -192,6 +194,11 @@ private:
         float largest = 0.0f;        // its largest single push of the step
         glm::vec3 heading{0.0f};     // unit direction of its move since the last step, or zero
         float pushedBack = 0.0f;     // pushes against heading in this step so far
+        void take(const glm::vec3& by, float push) {
+            correction += by;
+            largest = std::max(largest, push);
+            pushedBack += std::max(0.0f, -glm::dot(by, heading));
+        }
     };
     std::vector<Parting> parting_;
     std::vector<Contact> contacts_;      // sorted by (lowId, highId)
@@ -204,6 +211,7 @@ private:
         CapsuleShape shapeA, shapeB;
         std::uint64_t lowId, highId;
         bool flipped;  // a is the younger of the two
+        bool upright;  // both segments stand straight up (or are points)
     };
     std::vector<SolidPair> solids_;
     std::vector<Contact> merged_;
