@@ -61,8 +61,10 @@ bool overlaps(const CapsuleShape& x, const CapsuleShape& y) {
 }
 
 bool isFinite(const CapsuleShape& s) {
-    return std::isfinite(s.a.x) && std::isfinite(s.a.y) && std::isfinite(s.a.z) && std::isfinite(s.b.x) &&
-           std::isfinite(s.b.y) && std::isfinite(s.b.z) && std::isfinite(s.radius);
+    // Times zero, a finite number adds nothing and an infinite or NaN one makes the sum NaN:
+    // one test instead of a branch for each of the seven, for every collider in every step.
+    const glm::vec3 zeros = s.a * 0.0f + s.b * 0.0f;
+    return zeros.x + zeros.y + zeros.z + s.radius * 0.0f == 0.0f;
 }
 
 }  // namespace engine
