@@ -343,6 +343,7 @@ void Physics::rebuildGrid(bool refreshFirst) {
                                       {p.reach, p.trigger, p.reach.a != p.shape.a, slot, p.id, p.collider, p.body, p.bodySlot});
     }
     grid_.build();
+    pushedSinceBuild_ = 0.0f;
     retired_.assign(proxies_.size(), 0);
     for (std::uint32_t slot : recent_) proxies_[slot].inRecent = false;
     recent_.clear();
@@ -451,16 +452,15 @@ void Physics::pushApart() {
         t.setPosition(to);
         b->settled_ = to;
         b->pushedBy_ = by;
+        pushedSinceBuild_ = std::max(pushedSinceBuild_, std::max({std::abs(by.x), std::abs(by.y), std::abs(by.z)}));
         moved = true;
     }
     if (!moved) return;
     // A push moves a body's object by a world translation, and with it every shape the body
     // carries: the shapes move by the same, without being worked out again from their objects.
-    // Queries see the pushed colliders where the push left them: the grid built in this step
-    // takes the new places of those still in the cells they were entered in, and the few that
-    // crossed into another are searched one by one until the next build.
-    for (std::uint32_t slot = 0; slot < proxies_.size(); ++slot) {
-        Proxy& p = proxies_[slot];
+    // The grid keeps the boxes it was built with: a query looks that much farther around and
+    // tests the shapes where the push left them (see query()).
+    for (Proxy& p : proxies_) {
         if (!p.collider || p.outside || !p.body) continue;
         const glm::vec3 by = p.body->pushedBy_;
         if (by == glm::vec3(0.0f)) continue;
@@ -468,13 +468,7 @@ void Physics::pushApart() {
         p.shape.b += by;
         p.reach.a += by;
         p.reach.b += by;
-        p.bounds = boundsOf(p.reach);
-        if (grid_.move(p.gridItem, p.bounds, p.reach)) continue;
-        retire(slot);
-        if (!p.inRecent) {
-            p.inRecent = true;
-            recent_.push_back(slot);
-        }
+        if (p.inRecent) p.bounds = boundsOf(p.reach);  // searched one by one, by these bounds
     }
 }
 
@@ -591,6 +585,11 @@ std::size_t Physics::query(const glm::vec3& centre, float radius, std::uint32_t 
         if (Proxy& p = proxies_[slot]; p.collider && p.stale) refresh(p);
     if (recent_.size() > kRecentBeforeRebuild) rebuildGrid();
     const Aabb box{centre - radius, centre + radius};
+    // The grid's boxes stand where its build found them; pushes since then moved some by up to
+    // pushedSinceBuild_ along each axis (a hair more for rounding), so it is asked that much
+    // farther around, and the shapes are tested where they are now.
+    const float reach = radius + pushedSinceBuild_ * 1.001f + (pushedSinceBuild_ > 0.0f ? 1e-4f : 0.0f);
+    const Aabb around{centre - reach, centre + reach};
     // Every collider the grid offers is written down and counted only when it passes, without
     // a branch: which of them do is a coin toss. The list is sorted by id afterwards.
     const std::size_t room = grid_.capacity() + recent_.size() + 1;
@@ -598,8 +597,8 @@ std::size_t Physics::query(const glm::vec3& centre, float radius, std::uint32_t 
     Hit* const hits = hits_.data();
     std::size_t n = 0;
     // The grid holds proxies as they were at its build; recent ones are looked at as they are.
-    grid_.query(box, layerMask, [&](const SpatialGrid::Item& e) {
-        const bool touches = overlapsSphere(e.queryShape(), centre, radius);
+    grid_.query(around, layerMask, [&](const SpatialGrid::Item& e) {
+        const bool touches = overlapsSphere(proxies_[e.slot].shape, centre, radius);
         const bool wanted = (includeTriggers | !e.trigger) & (retired_[e.slot] == 0);
         hits[n] = {e.id, e.collider};
         n += wanted & touches;
