@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -63,8 +64,15 @@ public:
 
     template <class T>
     T* getComponent() const {
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (const auto& c : components_) {
+            if constexpr (std::is_final_v<T>) {
+                // Nothing derives from a final kind, so its type alone tells: a good deal cheaper
+                // than a cast that walks the hierarchy, for the UI's thousands of asks a frame.
+                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+            } else if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
         return nullptr;
     }
     template <class T>

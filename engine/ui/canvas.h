@@ -21,7 +21,7 @@
 
 namespace engine {
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     static constexpr glm::vec2 kDefaultScreen{1080.0f, 1920.0f};
 

@@ -15,7 +15,7 @@
 
 namespace engine {
 
-class CanvasScaler : public Component {
+class CanvasScaler final : public Component {
 public:
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
 

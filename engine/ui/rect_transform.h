@@ -30,7 +30,7 @@ struct ScreenRect {
     bool contains(glm::vec2 point) const;
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
