@@ -18,7 +18,7 @@ void CapsuleCollider::setAxis(Axis axis) {
     changed();
 }
 
-CapsuleShape CapsuleCollider::shapeIn(const glm::mat4& m) const {
+ShapeFrame CapsuleCollider::frameIn(const glm::mat4& m) const {
     const int k = static_cast<int>(axis_);
     const glm::vec3 along(m[k]);
     const float length = glm::length(along);
@@ -28,9 +28,8 @@ CapsuleShape CapsuleCollider::shapeIn(const glm::mat4& m) const {
     const float r = radius() * std::sqrt(std::max(glm::dot(side1, side1), glm::dot(side2, side2)));
     // The segment runs between the centres of the two caps.
     const float half = std::max(0.0f, 0.5f * height_ * length - r);
-    const glm::vec3 c(m * glm::vec4(centre(), 1.0f));
     const glm::vec3 dir = length > 0.0f ? along / length : glm::vec3(0.0f);
-    return {c - dir * half, c + dir * half, r};
+    return {centreTurned(m), centreLifted(m), dir * half, r, false};
 }
 
 }  // namespace engine

@@ -19,7 +19,7 @@ public:
     void setAxis(Axis axis);
 
 protected:
-    CapsuleShape shapeIn(const glm::mat4& localToWorld) const override;
+    ShapeFrame frameIn(const glm::mat4& localToWorld) const override;
 
 private:
     float height_ = 2.0f;

@@ -17,6 +17,25 @@ struct CapsuleShape {
     float radius = 0.0f;
 };
 
+// What a collider's world shape takes from its object's turn and scale, apart from where the
+// object stands: the shape is this carried to the object's place. A fighter that walks on
+// without turning keeps its frame, so its shape is found again with a few additions.
+struct ShapeFrame {
+    // The centre carried by the turn and scale, in the two parts a matrix product adds last:
+    // along the first two axes, and along the third (the object's place joins that one first).
+    glm::vec3 turned{0.0f};
+    glm::vec3 lifted{0.0f};
+    glm::vec3 half{0.0f};  // from the centre to the segment's end
+    float radius = 0.0f;
+    bool point = false;    // a sphere: the segment is its centre
+
+    CapsuleShape at(const glm::vec3& position) const {
+        const glm::vec3 c = turned + (lifted + position);
+        if (point) return {c, c, radius};
+        return {c - half, c + half, radius};
+    }
+};
+
 // Below this squared length a segment is a point; it keeps the divisions finite.
 inline constexpr float kPointLength2 = 1e-12f;
 

@@ -55,16 +55,23 @@ bool Collider::acceptSize(const char* what, float value) const {
 }
 
 CapsuleShape Collider::worldShape() const {
+    ShapeFrame frame;
+    glm::vec3 position;
+    if (worldFrame(frame, position)) return frame.at(position);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    return {glm::vec3(nan), glm::vec3(nan), nan};
+}
+
+bool Collider::worldFrame(ShapeFrame& frame, glm::vec3& position) const {
     const glm::mat4& m = transform().localToWorld();
     // A scale or position gone bad must not come out as a plausible shape (a max() of a NaN
     // can look like a number), so the matrix is checked whole: times zero, every finite number
     // adds nothing and an infinite or NaN one makes the sum NaN, without a branch per number.
     const glm::vec4 zeros = m[0] * 0.0f + m[1] * 0.0f + m[2] * 0.0f + m[3] * 0.0f;
-    if (zeros.x + zeros.y + zeros.z + zeros.w != 0.0f) {
-        const float nan = std::numeric_limits<float>::quiet_NaN();
-        return {glm::vec3(nan), glm::vec3(nan), nan};
-    }
-    return shapeIn(m);
+    if (zeros.x + zeros.y + zeros.z + zeros.w != 0.0f) return false;
+    frame = frameIn(m);
+    position = glm::vec3(m[3]);
+    return true;
 }
 
 Body* Collider::attachedBody() const {

@@ -32,6 +32,10 @@ public:
 
     // The volume in world space where the transform puts it now.
     CapsuleShape worldShape() const;
+    // The same in two parts: what the transform's turn and scale give, and where it puts the
+    // object (the matrix's last column). False, leaving both as they were, when the matrix has
+    // a number that is not finite.
+    bool worldFrame(ShapeFrame& frame, glm::vec3& position) const;
 
     // The nearest enabled Body on this object or one of its parents; null when there is none.
     Body* attachedBody() const;
@@ -49,7 +53,12 @@ protected:
     // so a query tests them without looking at the object: each change is passed on at once.
     void onLayerChanged() override { changed(); }
     void onMarkedDestroyed() override { changed(); }
-    virtual CapsuleShape shapeIn(const glm::mat4& localToWorld) const = 0;
+    virtual ShapeFrame frameIn(const glm::mat4& localToWorld) const = 0;
+
+    // The centre's two parts of a ShapeFrame: m × (centre, 1) is turned + (lifted + m[3]),
+    // added in the order the matrix product adds them, so the shape comes out the same.
+    glm::vec3 centreTurned(const glm::mat4& m) const { return glm::vec3(m[0] * centre_.x + m[1] * centre_.y); }
+    glm::vec3 centreLifted(const glm::mat4& m) const { return glm::vec3(m[2] * centre_.z); }
 
     // Refuses (with one log line naming the object) a size that is negative or not finite.
     bool acceptSize(const char* what, float value) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #if defined(__SSE2__)
@@ -151,6 +152,7 @@ void Physics::add(Collider& c) {
 void Physics::touch(Collider& c) {
     Proxy& p = proxies_[c.proxy_];
     p.stale = true;
+    p.framed = false;
     if (p.inRecent) return;
     p.inRecent = true;
     recent_.push_back(c.proxy_);
@@ -273,7 +275,7 @@ void Physics::refresh(Proxy& p) {
         return;
     }
     p.body = findBody(p);
-    const CapsuleShape s = c.worldShape();
+    const CapsuleShape s = worldShape(p);
     if (!isFinite(s)) {
         if (!p.badLogged)
             log::warn("Physics: collider of '{}' has a position or size that is not a finite number; it is left out "
@@ -296,6 +298,25 @@ void Physics::refresh(Proxy& p) {
         if (glm::dot(move, move) > s.radius * s.radius) p.reach.a = s.a - move;
     }
     p.bounds = boundsOf(p.reach);
+}
+
+CapsuleShape Physics::worldShape(Proxy& p) {
+    const Collider& c = *p.collider;
+    const Transform& t = c.transform();
+    const bool root = !c.object().parent();
+    if (p.framed && root && t.localRotation() == p.frameTurn && t.localScale() == p.frameScale)
+        return p.frame.at(t.localPosition());
+    glm::vec3 position;
+    p.framed = c.worldFrame(p.frame, position);
+    if (!p.framed) {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        return {glm::vec3(nan), glm::vec3(nan), nan};
+    }
+    // Under a parent the frame would hang on the parent's turn too: worked out afresh each time.
+    p.framed = root;
+    p.frameTurn = t.localRotation();
+    p.frameScale = t.localScale();
+    return p.frame.at(position);
 }
 
 Body* Physics::findBody(Proxy& p) {

@@ -64,6 +64,7 @@
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/engine.h"
@@ -132,6 +133,13 @@ private:
         bool trigger = false;
         bool outside = false;          // destroyed, or numbers not finite: not in the world
         bool stale = false;            // enabled or changed since its last refresh
+        // The frame of its shape as the last refresh found it, for a collider on a root object,
+        // with the turn and scale it was found for: while these stay, the shape is the frame
+        // carried to where the object stands.
+        bool framed = false;
+        ShapeFrame frame;
+        glm::quat frameTurn{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 frameScale{1.0f};
         bool inRecent = false;         // listed in recent_, so searches take it from there
         std::uint32_t gridItem = 0;    // its handle in the grid, as last built
         bool badLogged = false;
@@ -166,6 +174,7 @@ private:
     void integrate(float dt);
     void refresh(Proxy& p);
     Body* findBody(Proxy& p);
+    CapsuleShape worldShape(Proxy& p);  // the collider's, from its frame while that still holds
     void rebuildGrid(bool refreshFirst = false);  // refreshing every proxy first, in a step
     void findPairs();   // trigger contacts into found_, and pushes for overlapping solids
     void partSolids();  // the pushes that part overlapping solids, pass after pass

@@ -8,7 +8,7 @@ namespace engine {
 
 class SphereCollider final : public Collider {
 protected:
-    CapsuleShape shapeIn(const glm::mat4& localToWorld) const override;
+    ShapeFrame frameIn(const glm::mat4& localToWorld) const override;
 };
 
 }  // namespace engine

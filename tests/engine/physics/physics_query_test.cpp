@@ -255,6 +255,37 @@ TEST_F(PhysicsOverlapTest, QueriesSeeWhereCollidersStoodAtTheLastStepUnlessEnabl
     EXPECT_THAT(Physics::overlapSphere({12.5f, 0, 0}, 0.1f), ElementsAre(&c));
 }
 
+// Between steps a fighter turns, grows and walks on: every step finds its shape where its
+// object now puts it, whichever of these changed (the world keeps what a root object's turn
+// and scale give a shape for as long as they stay).
+TEST_F(PhysicsOverlapTest, AShapeFollowsItsObjectsTurnScaleAndPlaceFromStepToStep) {
+    auto& lying = at("Lying", {0, 0, 0}).addComponent<CapsuleCollider>();
+    lying.setAxis(CapsuleCollider::Axis::X);
+    lying.setHeight(6.0f);  // radius 0.5: the segment runs 2.5 each way from the centre
+    lying.setCentre({0, 0, 1});
+    engine::Transform& t = lying.transform();
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        glm::vec3 nowIn, noLongerIn;
+    };
+    const Change changes[] = {
+        // The centre turns to (1, 0, 0) and the segment to run along z.
+        {"turned a quarter about up", [&] { t.setLocalRotation(glm::angleAxis(1.5707964f, glm::vec3(0, 1, 0))); },
+         {1, 0, 2.9f}, {2.9f, 0, 1}},
+        // Centre (2, 0, 0), radius 1, the segment 5 each way.
+        {"grown twice as large", [&] { t.setLocalScale(glm::vec3(2.0f)); }, {2, 0, 5.9f}, {0.6f, 0, 0}},
+        {"walked on", [&] { t.setLocalPosition({10, 0, 0}); }, {12, 0, 5.9f}, {2, 0, 5.9f}},
+    };
+    step();
+    for (const Change& c : changes) {
+        c.apply();
+        step();
+        EXPECT_THAT(Physics::overlapSphere(c.nowIn, 0.1f), ElementsAre(&lying)) << c.what;
+        EXPECT_THAT(Physics::overlapSphere(c.noLongerIn, 0.1f), IsEmpty()) << c.what;
+    }
+}
+
 // The world keeps a collider's layer and trigger flag beside its shape, and whether its object
 // is being destroyed: a change after the step must still show in the very next query.
 struct ChangeCase {
