@@ -131,5 +131,13 @@ inline bool Component::isActiveAndEnabled() const {
 // A root's world place is its local one: asking for it builds no matrix.
 inline glm::vec3 Transform::position() const { return owner_.parent() ? positionUnderParent() : localPosition_; }
 inline glm::quat Transform::rotation() const { return owner_.parent() ? rotationUnderParent() : localRotation_; }
+inline void Transform::setPosition(const glm::vec3& p) {
+    if (owner_.parent()) setPositionUnderParent(p);
+    else setLocalPosition(p);
+}
+inline void Transform::setRotation(const glm::quat& r) {
+    if (owner_.parent()) setRotationUnderParent(r);
+    else setLocalRotation(r);
+}
 
 }  // namespace engine

@@ -6,19 +6,6 @@
 
 namespace engine {
 
-void Transform::setLocalPosition(const glm::vec3& p) {
-    localPosition_ = p;
-    dirty_ = true;
-}
-void Transform::setLocalRotation(const glm::quat& r) {
-    localRotation_ = r;
-    dirty_ = true;
-}
-void Transform::setLocalScale(const glm::vec3& s) {
-    localScale_ = s;
-    dirty_ = true;
-}
-
 const glm::mat4& Transform::localToWorld() const {
     const SceneObject* parent = owner_.parent();
     const Transform* pt = parent ? &parent->transform() : nullptr;
@@ -55,20 +42,12 @@ glm::quat Transform::rotationUnderParent() const {
     return worldRotation_;
 }
 
-void Transform::setPosition(const glm::vec3& p) {
-    if (const SceneObject* parent = owner_.parent()) {
-        setLocalPosition(glm::vec3(glm::inverse(parent->transform().localToWorld()) * glm::vec4(p, 1.0f)));
-    } else {
-        setLocalPosition(p);
-    }
+void Transform::setPositionUnderParent(const glm::vec3& p) {
+    setLocalPosition(glm::vec3(glm::inverse(owner_.parent()->transform().localToWorld()) * glm::vec4(p, 1.0f)));
 }
 
-void Transform::setRotation(const glm::quat& r) {
-    if (const SceneObject* parent = owner_.parent()) {
-        setLocalRotation(glm::inverse(parent->transform().rotation()) * r);
-    } else {
-        setLocalRotation(r);
-    }
+void Transform::setRotationUnderParent(const glm::quat& r) {
+    setLocalRotation(glm::inverse(owner_.parent()->transform().rotation()) * r);
 }
 
 glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {

@@ -24,15 +24,24 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const glm::vec3& p);
-    void setLocalRotation(const glm::quat& r);
-    void setLocalScale(const glm::vec3& s);
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        dirty_ = true;
+    }
+    void setLocalRotation(const glm::quat& r) {
+        localRotation_ = r;
+        dirty_ = true;
+    }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        dirty_ = true;
+    }
 
     // Inline (defined with SceneObject) for a root, whose world place is its local one.
     inline glm::vec3 position() const;
     inline glm::quat rotation() const;
-    void setPosition(const glm::vec3& p);
-    void setRotation(const glm::quat& r);
+    inline void setPosition(const glm::vec3& p);  // inline as position() is
+    inline void setRotation(const glm::quat& r);
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -47,6 +56,8 @@ private:
 
     glm::vec3 positionUnderParent() const;
     glm::quat rotationUnderParent() const;
+    void setPositionUnderParent(const glm::vec3& p);
+    void setRotationUnderParent(const glm::quat& r);
 
     // A change writes the local values and the mark beside them: one cache line, for the
     // dozen bones of every rig posed each frame.
