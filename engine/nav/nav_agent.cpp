@@ -28,7 +28,6 @@ bool NavAgent::placeAt(const NavMesh& mesh, const glm::vec3& position) {
     const NavMeshPoint p = mesh.nearest(position);
     if (p.polygon == 0) return false;
     point_ = p;
-    meshId_ = mesh.id();
     writeObject();
     return true;
 }
@@ -55,9 +54,9 @@ void NavAgent::move(const glm::vec3& delta) {
     }
     const glm::vec3 seen = transform().position();
     // Standing where it was put: nothing to slide, and its object is left as it is.
-    if (delta == glm::vec3(0.0f) && seen == written_ && meshId_ == mesh->id()) return;
+    if (delta == glm::vec3(0.0f) && seen == written_ && point_.mesh == mesh->id()) return;
     glm::vec3 from = point_.position;
-    if (meshId_ != mesh->id() || glm::distance(seen, written_) > kNudge) {
+    if (point_.mesh != mesh->id() || glm::distance(seen, written_) > kNudge) {
         if (!placeAt(*mesh, seen)) return;
         from = point_.position;
     } else if (seen != written_) {

@@ -15,8 +15,6 @@
 // so a body can lie where it fell. With no built mesh, moves do nothing and say so once; the
 // agent places itself when a mesh turns up.
 
-#include <cstdint>
-
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
@@ -44,8 +42,7 @@ private:
     bool placeAt(const NavMesh& mesh, const glm::vec3& position);
     void writeObject();
 
-    NavMeshPoint point_;
-    std::uint64_t meshId_ = 0;  // the mesh point_ lies on; 0 before the agent is placed
+    NavMeshPoint point_;  // its mesh is 0 before the agent is placed
     glm::vec3 written_{0.0f};    // the object's position as the agent last left it
     bool warnedNoMesh_ = false;
 };

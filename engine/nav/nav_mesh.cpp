@@ -172,11 +172,11 @@ struct NavMesh::Impl {
     glm::vec3 bmax{0.0f};
     glm::vec3 nearSearch{0.0f};  // half extents of the first, cheap nearest-point search
 
-    NavMeshPoint nearestWithin(const glm::vec3& p, const glm::vec3& halfExtents) const {
+    NavMeshPoint nearestWithin(const glm::vec3& p, const glm::vec3& halfExtents, std::uint64_t meshId) const {
         dtPolyRef ref = 0;
         float pt[3] = {p.x, p.y, p.z};
         query->findNearestPoly(&p.x, &halfExtents.x, &filter, &ref, pt);
-        return {glm::vec3(pt[0], pt[1], pt[2]), ref};
+        return {.position = glm::vec3(pt[0], pt[1], pt[2]), .polygon = ref, .mesh = ref != 0 ? meshId : 0};
     }
 };
 
@@ -269,12 +269,12 @@ NavMesh::NavMesh(const NavArena& arena) : impl_(std::make_unique<Impl>()), id_(n
 NavMesh::~NavMesh() = default;
 
 NavMeshPoint NavMesh::nearest(const glm::vec3& p) const {
-    if (!finite(p)) return {p, 0};
-    NavMeshPoint found = impl_->nearestWithin(p, impl_->nearSearch);
+    if (!finite(p)) return {.position = p};
+    NavMeshPoint found = impl_->nearestWithin(p, impl_->nearSearch, id_);
     if (found.polygon != 0) return found;
     // Far from the mesh: search a box that holds the whole mesh.
     const glm::vec3 whole = glm::max(glm::abs(p - impl_->bmin), glm::abs(p - impl_->bmax)) + 1.0f;
-    return impl_->nearestWithin(p, whole);
+    return impl_->nearestWithin(p, whole, id_);
 }
 
 bool NavMesh::insidePolygon(std::uint64_t polygon, const float* point, float& level, float& clearance) const {
@@ -311,7 +311,7 @@ NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const
     if (!finite(to)) return from;
     const dtNavMeshQuery& q = *impl_->query;
     NavMeshPoint start = from;
-    if (!impl_->nav->isValidPolyRef(static_cast<dtPolyRef>(start.polygon))) {
+    if (start.mesh != id_ && !impl_->nav->isValidPolyRef(static_cast<dtPolyRef>(start.polygon))) {
         start = nearest(from.position);
         if (start.polygon == 0) return from;
     }
@@ -321,7 +321,10 @@ NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const
     const float way = dx * dx + dz * dz;
     if (way < start.clearance * start.clearance) {
         // Well inside a level polygon: where the test below would find it, at its height.
-        return {glm::vec3(end[0], end[1], end[2]), startRef, start.clearance - std::sqrt(way)};
+        return {.position = glm::vec3(end[0], end[1], end[2]),
+                .clearance = start.clearance - std::sqrt(way),
+                .polygon = startRef,
+                .mesh = id_};
     }
     float result[3];
     dtPolyRef ref = startRef;
@@ -332,7 +335,8 @@ NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const
         // would end at once, without setting up its search. On a level polygon that is also
         // the height the lookup below would find.
         rcVcopy(result, end);
-        if (!std::isnan(level)) return {glm::vec3(result[0], level, result[2]), ref, clearance};
+        if (!std::isnan(level))
+            return {.position = glm::vec3(result[0], level, result[2]), .clearance = clearance, .polygon = ref, .mesh = id_};
     } else {
         dtPolyRef visited[kMaxSlidePolys];
         int visitedCount = 0;
@@ -349,7 +353,7 @@ NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const
         float closest[3];
         if (dtStatusSucceed(q.closestPointOnPoly(ref, result, closest, nullptr))) rcVcopy(result, closest);
     }
-    return {glm::vec3(result[0], result[1], result[2]), ref};
+    return {.position = glm::vec3(result[0], result[1], result[2]), .polygon = ref, .mesh = id_};
 }
 
 }  // namespace engine

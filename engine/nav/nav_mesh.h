@@ -56,11 +56,14 @@ struct NavArena {
 // A point on the mesh and the polygon it lies in; polygon 0 means "not on the mesh".
 struct NavMeshPoint {
     glm::vec3 position{0.0f};
-    std::uint64_t polygon = 0;
     // How far across the ground the point can go and stay on its polygon, known for points
     // that a slide left on a level polygon (0 when not known): a slide that goes less far needs
     // no look at the polygon. A crowd walking over open ground takes most steps so.
     float clearance = 0.0f;
+    std::uint64_t polygon = 0;
+    // The id of the mesh that found the point on `polygon`; 0 for a point off the mesh or one
+    // made by hand. A mesh never changes once built, so its own points' polygons need no check.
+    std::uint64_t mesh = 0;
 };
 
 class NavMesh {

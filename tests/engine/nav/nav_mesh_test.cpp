@@ -107,6 +107,31 @@ TEST(NavMesh, SlideFromAPointThatKnowsItsRoomEndsWhereAFreshOneDoes) {
     EXPECT_GT(knowing, 1000);
 }
 
+// A mesh takes the polygons of its own points as they are; a point of another one (the mesh
+// a rebuild replaced) has its polygon looked up, and one that is not there starts the slide
+// from this mesh's nearest point.
+TEST(NavMesh, SlideFromAPointOfAnotherMeshStartsWhereThisMeshPlacesIt) {
+    const NavMesh boxed(arenaWithBox());
+    NavArena small;
+    small.ground.center = {40.0f, kGroundY, 40.0f};
+    small.ground.size = {3.0f, 3.0f};  // one square polygon
+    small.settings = arenaWithBox().settings;
+    const NavMesh other(small);
+    const std::uint64_t only = other.nearest(small.ground.center).polygon;
+    int tried = 0;
+    for (float x = -9.0f; x <= 9.0f; x += 1.5f) {
+        const NavMeshPoint p = boxed.slide(boxed.nearest({x, kGroundY, 7.0f}), {x, kGroundY, 7.1f});
+        if (p.polygon == only) continue;
+        ++tried;
+        const glm::vec3 to = small.ground.center + glm::vec3(0.3f, 0.0f, 0.2f);
+        const NavMeshPoint slid = other.slide(p, to);
+        const NavMeshPoint placed = other.slide(other.nearest(p.position), to);
+        EXPECT_EQ(slid.position, placed.position) << "from x " << x;
+        EXPECT_EQ(slid.polygon, only) << "from x " << x;
+    }
+    EXPECT_GT(tried, 0);
+}
+
 TEST(NavMesh, SlideTowardANonFinitePointStaysPut) {
     const NavMesh mesh(arenaWithBox());
     const NavMeshPoint p = mesh.nearest({5.0f, kGroundY, 5.0f});
