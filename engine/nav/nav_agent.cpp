@@ -35,9 +35,10 @@ bool NavAgent::placeAt(const NavMesh& mesh, const glm::vec3& position) {
 void NavAgent::writeObject() {
     Transform& t = transform();
     t.setPosition(point_.position);
-    // Read back rather than keep point_: under a parent the round trip through local space
-    // may not be exact, and only a real change should count as "moved by other code".
-    written_ = t.position();
+    // Under a parent, read back rather than keep point_: the round trip through local space
+    // may not be exact, and only a real change should count as "moved by other code". A root
+    // holds the very position it was given.
+    written_ = object().parent() ? t.position() : point_.position;
 }
 
 void NavAgent::onEnable() {
@@ -53,16 +54,18 @@ void NavAgent::move(const glm::vec3& delta) {
         return;
     }
     const glm::vec3 seen = transform().position();
-    // Standing where it was put: nothing to slide, and its object is left as it is.
-    if (delta == glm::vec3(0.0f) && seen == written_ && point_.mesh == mesh->id()) return;
+    const bool moved = seen != written_;  // by other code, since the agent last wrote it
     glm::vec3 from = point_.position;
-    if (point_.mesh != mesh->id() || glm::distance(seen, written_) > kNudge) {
+    if (point_.mesh != mesh->id() || (moved && glm::distance(seen, written_) > kNudge)) {
         if (!placeAt(*mesh, seen)) return;
         from = point_.position;
-    } else if (seen != written_) {
+    } else if (moved) {
         // A nudge (a push out of a crowd, a parent's step): slid along with this move, which
         // costs far less than finding the nearest point of the whole mesh again.
         from = seen;
+    } else if (delta == glm::vec3(0.0f)) {
+        // Standing where it was put: nothing to slide, and its object is left as it is.
+        return;
     }
     point_ = mesh->slide(point_, from + delta);
     writeObject();
