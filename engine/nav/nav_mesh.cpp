@@ -307,25 +307,21 @@ bool NavMesh::insidePolygon(std::uint64_t polygon, const float* point, float& le
     return true;
 }
 
-NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const {
+NavMeshPoint NavMesh::slideAcross(const NavMeshPoint& from, const glm::vec3& to) const {
     if (!finite(to)) return from;
-    const dtNavMeshQuery& q = *impl_->query;
-    NavMeshPoint start = from;
-    if (start.mesh != id_ && !impl_->nav->isValidPolyRef(static_cast<dtPolyRef>(start.polygon))) {
-        start = nearest(from.position);
+    if (from.mesh != id_) {
+        // Another mesh's point stands on the polygon of this one that has its number, or where
+        // this one is nearest when there is none; from there it slides as this mesh's own.
+        NavMeshPoint start = impl_->nav->isValidPolyRef(static_cast<dtPolyRef>(from.polygon))
+                                 ? from
+                                 : nearest(from.position);
         if (start.polygon == 0) return from;
+        start.mesh = id_;
+        return slide(start, to);
     }
-    const dtPolyRef startRef = static_cast<dtPolyRef>(start.polygon);
-    const float end[3] = {to.x, start.position.y, to.z};
-    const float dx = end[0] - start.position.x, dz = end[2] - start.position.z;
-    const float way = dx * dx + dz * dz;
-    if (way < start.clearance * start.clearance) {
-        // Well inside a level polygon: where the test below would find it, at its height.
-        return {.position = glm::vec3(end[0], end[1], end[2]),
-                .clearance = start.clearance - std::sqrt(way),
-                .polygon = startRef,
-                .mesh = id_};
-    }
+    const dtNavMeshQuery& q = *impl_->query;
+    const dtPolyRef startRef = static_cast<dtPolyRef>(from.polygon);
+    const float end[3] = {to.x, from.position.y, to.z};
     float result[3];
     dtPolyRef ref = startRef;
     float level = std::numeric_limits<float>::quiet_NaN();
@@ -340,9 +336,9 @@ NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const
     } else {
         dtPolyRef visited[kMaxSlidePolys];
         int visitedCount = 0;
-        const dtStatus status = q.moveAlongSurface(startRef, &start.position.x, end, &impl_->filter, result, visited,
+        const dtStatus status = q.moveAlongSurface(startRef, &from.position.x, end, &impl_->filter, result, visited,
                                                    &visitedCount, kMaxSlidePolys);
-        if (dtStatusFailed(status) || visitedCount == 0) return start;
+        if (dtStatusFailed(status) || visitedCount == 0) return from;
         ref = visited[visitedCount - 1];
     }
     float h = 0.0f;

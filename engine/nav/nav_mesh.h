@@ -4,6 +4,7 @@
 // along the surface). Recast builds it and Detour answers the queries; neither shows here, so
 // game code sees only this interface. Main thread only: the queries share one search state.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -87,6 +88,10 @@ public:
     NavMeshPoint slide(const NavMeshPoint& from, const glm::vec3& to) const;
 
 private:
+    // The slide of a point that does not stay well inside its polygon, or is not one of this
+    // mesh's: the polygon is looked at and, if need be, the surface searched.
+    NavMeshPoint slideAcross(const NavMeshPoint& from, const glm::vec3& to) const;
+
     // Whether `point` (x and z) lies on the polygon, seen from above. When it does and the
     // polygon's corners share one height, as on flat ground, `level` is that height (the height
     // of every point on it) and `clearance` the point's distance from the polygon's edges, a
@@ -97,5 +102,22 @@ private:
     std::unique_ptr<Impl> impl_;
     std::uint64_t id_;
 };
+
+// Here, so that the steps a crowd takes well inside its polygons (most of its steps over open
+// ground) cost no call. A `to` that is not finite never lands here: its way is not less than
+// anything, or its height says so.
+inline NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const {
+    if (from.mesh == id_ && std::isfinite(to.y)) {
+        const float dx = to.x - from.position.x, dz = to.z - from.position.z;
+        const float way = dx * dx + dz * dz;
+        // Well inside a level polygon: where a look at the polygon would find it, at its height.
+        if (way < from.clearance * from.clearance)
+            return {.position = glm::vec3(to.x, from.position.y, to.z),
+                    .clearance = from.clearance - std::sqrt(way),
+                    .polygon = from.polygon,
+                    .mesh = id_};
+    }
+    return slideAcross(from, to);
+}
 
 }  // namespace engine
