@@ -332,7 +332,11 @@ NavMeshPoint NavMesh::slideAcross(const NavMeshPoint& from, const glm::vec3& to)
         // the height the lookup below would find.
         rcVcopy(result, end);
         if (!std::isnan(level))
-            return {.position = glm::vec3(result[0], level, result[2]), .clearance = clearance, .polygon = ref, .mesh = id_};
+            return {.position = glm::vec3(result[0], level, result[2]),
+                    .clearance = clearance,
+                    .polygon = ref,
+                    .mesh = id_,
+                    .clearanceAt = glm::vec2(result[0], result[2])};
     } else {
         dtPolyRef visited[kMaxSlidePolys];
         int visitedCount = 0;

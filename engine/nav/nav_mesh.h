@@ -57,14 +57,16 @@ struct NavArena {
 // A point on the mesh and the polygon it lies in; polygon 0 means "not on the mesh".
 struct NavMeshPoint {
     glm::vec3 position{0.0f};
-    // How far across the ground the point can go and stay on its polygon, known for points
-    // that a slide left on a level polygon (0 when not known): a slide that goes less far needs
-    // no look at the polygon. A crowd walking over open ground takes most steps so.
+    // How far across the ground from `clearanceAt` (x and z) a point can be and still lie on
+    // this one's polygon, known for points that a slide left on a level polygon (0 when not
+    // known): a slide that ends nearer needs no look at the polygon. A crowd walking over open
+    // ground, or jostled where it stands, takes most steps so.
     float clearance = 0.0f;
     std::uint64_t polygon = 0;
     // The id of the mesh that found the point on `polygon`; 0 for a point off the mesh or one
     // made by hand. A mesh never changes once built, so its own points' polygons need no check.
     std::uint64_t mesh = 0;
+    glm::vec2 clearanceAt{0.0f};
 };
 
 class NavMesh {
@@ -103,19 +105,18 @@ private:
     std::uint64_t id_;
 };
 
-// Here, so that the steps a crowd takes well inside its polygons (most of its steps over open
-// ground) cost no call. A `to` that is not finite never lands here: its way is not less than
-// anything, or its height says so.
+// Here, so that the steps a crowd takes well inside its polygons (most of its steps) cost no
+// call. A `to` that is not finite never lands here: its distance is not less than anything, or
+// its height says so.
 inline NavMeshPoint NavMesh::slide(const NavMeshPoint& from, const glm::vec3& to) const {
     if (from.mesh == id_ && std::isfinite(to.y)) {
-        const float dx = to.x - from.position.x, dz = to.z - from.position.z;
-        const float way = dx * dx + dz * dz;
-        // Well inside a level polygon: where a look at the polygon would find it, at its height.
-        if (way < from.clearance * from.clearance)
-            return {.position = glm::vec3(to.x, from.position.y, to.z),
-                    .clearance = from.clearance - std::sqrt(way),
-                    .polygon = from.polygon,
-                    .mesh = id_};
+        const float dx = to.x - from.clearanceAt.x, dz = to.z - from.clearanceAt.y;
+        if (dx * dx + dz * dz < from.clearance * from.clearance) {
+            // Well inside a level polygon: where a look at the polygon would find it, at its height.
+            NavMeshPoint on = from;
+            on.position = glm::vec3(to.x, from.position.y, to.z);
+            return on;
+        }
     }
     return slideAcross(from, to);
 }

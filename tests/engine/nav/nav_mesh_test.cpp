@@ -84,9 +84,9 @@ TEST(NavMesh, SlidePastTheGroundEdgeStopsAtItAndFollowsIt) {
     EXPECT_NEAR(p.position.y, kGroundY, 1e-4f);
 }
 
-// A point that knows how far it is from its polygon's edges slides without looking at the
-// polygon while it stays that near; it must end every step where a point that knows nothing
-// does, up to the box and the ground's edge and along them.
+// A point that knows how far it was from its polygon's edges slides without looking at the
+// polygon while it stays that near to where that was measured; it must end every step where a
+// point that knows nothing does, up to the box and the ground's edge and along them.
 TEST(NavMesh, SlideFromAPointThatKnowsItsRoomEndsWhereAFreshOneDoes) {
     const NavMesh mesh(arenaWithBox());
     NavMeshPoint p = mesh.nearest({-6.0f, kGroundY, -4.0f});
