@@ -118,10 +118,11 @@ void Enemy::onFixedUpdate() {
             facing_ = engine::lookRotation(look);
         }
         // Once it faces its target it is left alone, so a standing crowd's rigs stay as cached.
-        const glm::quat now = transform().rotation();
+        engine::Transform& t = object().transform();
+        const glm::quat now = t.rotation();
         if (now != facing_) {
             const glm::quat turned = glm::slerp(now, facing_, std::min(1.0f, kTurnRate * dt));
-            transform().setRotation(std::abs(glm::dot(turned, facing_)) > kFacing ? facing_ : turned);
+            t.setRotation(std::abs(glm::dot(turned, facing_)) > kFacing ? facing_ : turned);
         }
     }
 }
