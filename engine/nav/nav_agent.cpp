@@ -33,7 +33,7 @@ bool NavAgent::placeAt(const NavMesh& mesh, const glm::vec3& position) {
 }
 
 void NavAgent::writeObject() {
-    Transform& t = object().transform();
+    Transform& t = transform();
     t.setPosition(point_.position);
     // Under a parent, read back rather than keep point_: the round trip through local space
     // may not be exact, and only a real change should count as "moved by other code". A root
@@ -53,9 +53,7 @@ void NavAgent::move(const glm::vec3& delta) {
         warnedNoMesh_ = true;
         return;
     }
-    // The object's transform straight from the object, as in writeObject: that lookup is
-    // inline, the component's is a call, and every agent makes it every step.
-    const glm::vec3 seen = object().transform().position();
+    const glm::vec3 seen = transform().position();
     const bool moved = seen != written_;  // by other code, since the agent last wrote it
     glm::vec3 from = point_.position;
     if (point_.mesh != mesh->id() || (moved && glm::distance(seen, written_) > kNudge)) {

@@ -118,7 +118,7 @@ void Enemy::onFixedUpdate() {
             facing_ = engine::lookRotation(look);
         }
         // Once it faces its target it is left alone, so a standing crowd's rigs stay as cached.
-        engine::Transform& t = object().transform();
+        engine::Transform& t = transform();
         const glm::quat now = t.rotation();
         if (now != facing_) {
             const glm::quat turned = glm::slerp(now, facing_, std::min(1.0f, kTurnRate * dt));
