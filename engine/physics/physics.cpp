@@ -320,6 +320,9 @@ CapsuleShape Physics::worldShape(Proxy& p) {
 }
 
 Body* Physics::findBody(Proxy& p) {
+    // On the collider's own object (a fighter's body and hit volume, nearly every collider of a
+    // crowd) the chain is that object alone, which stays itself: nothing to look at.
+    if (p.chainLength == 1 && p.body) return p.body;
     SceneObject* const start = &p.collider->object();
     if (p.chainLength > 0) {
         const SceneObject* o = start;
