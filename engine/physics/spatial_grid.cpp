@@ -45,97 +45,104 @@ unsigned bitsFor(std::int64_t cells) { return static_cast<unsigned>(std::bit_wid
 SpatialGrid::SpatialGrid(float cellSize) : cellSize_(cellSize), inverse_(1.0f / cellSize), starts_(2, 0) {}
 
 void SpatialGrid::clear() {
-    inserted_.clear();
-    insertedFilters_.clear();
-    insertedItems_.clear();
-    pending_.clear();
-    firstPending_.clear();
+    insertedCount_ = 0;
+    cellCount_ = 0;
     large_.clear();
     largeItems_.clear();
     largeBoxes_.clear();
-    lowest_ = {INT32_MAX, INT32_MAX, INT32_MAX};
-    highest_ = {INT32_MIN, INT32_MIN, INT32_MIN};
 }
 
 std::uint32_t SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item) {
     const Range r = range(box);
-    if (r.cells() > kMaxCellsPerItem) {
+    const std::int64_t cells = r.cells();
+    if (cells > kMaxCellsPerItem) {
         large_.push_back({Box(box), filter.category, filter.pairsWith, 0, kAllFirst, item.body != nullptr});
         largeItems_.push_back(item);
         largeBoxes_.push_back(box);
         return kLargeHandle | static_cast<std::uint32_t>(large_.size() - 1);
     }
-    const auto index = static_cast<std::uint32_t>(inserted_.size());
-    const bool moving = item.body != nullptr;
-    inserted_.push_back(box);
-    insertedFilters_.push_back(filter);
-    insertedItems_.push_back(item);
-    firstPending_.push_back(static_cast<std::uint32_t>(pending_.size()));
-    lowest_ = {std::min(lowest_.x, r.lo.x), std::min(lowest_.y, r.lo.y), std::min(lowest_.z, r.lo.z)};
-    highest_ = {std::max(highest_.x, r.hi.x), std::max(highest_.y, r.hi.y), std::max(highest_.z, r.hi.z)};
-    for (std::int32_t z = r.lo.z; z <= r.hi.z; ++z)
-        for (std::int32_t y = r.lo.y; y <= r.hi.y; ++y)
-            for (std::int32_t x = r.lo.x; x <= r.hi.x; ++x) {
-                const auto firsts = static_cast<std::uint8_t>((x == r.lo.x ? kFirstX : 0u) |
-                                                              (y == r.lo.y ? kFirstY : 0u) | (z == r.lo.z ? kFirstZ : 0u));
-                pending_.push_back({index, 0, 0, {x, y, z}, firsts, moving});
-            }
+    const std::uint32_t index = insertedCount_++;
+    if (index == inserted_.size()) {
+        inserted_.resize(std::max<std::size_t>(64, 2 * inserted_.size()));
+        insertedItems_.resize(inserted_.size());
+    }
+    inserted_[index] = {box, r, filter, cellCount_, static_cast<std::uint8_t>(cells), item.body != nullptr};
+    insertedItems_[index] = item;
+    cellCount_ += static_cast<std::uint32_t>(cells);
     return index;
 }
 
 void SpatialGrid::build() {
+    const std::uint32_t items = insertedCount_;
+    const std::uint32_t entries = cellCount_;
+    // The cells the items cover, and the items' keys for sorting them by the low x of their boxes.
+    Cell lowest{INT32_MAX, INT32_MAX, INT32_MAX}, highest{INT32_MIN, INT32_MIN, INT32_MIN};
+    byLowX_.resize(items);
+    for (std::uint32_t i = 0; i < items; ++i) {
+        const Inserted& in = inserted_[i];
+        lowest = {std::min(lowest.x, in.cells.lo.x), std::min(lowest.y, in.cells.lo.y), std::min(lowest.z, in.cells.lo.z)};
+        highest = {std::max(highest.x, in.cells.hi.x), std::max(highest.y, in.cells.hi.y), std::max(highest.z, in.cells.hi.z)};
+        byLowX_[i] = std::uint64_t{orderedBits(in.box.min.x)} << 32 | i;
+    }
+    lowest_ = lowest;
+    highest_ = highest;
+
     // Each axis as many cells as the items span, until the table would pass two slots per
     // entry; then the longest axis gives way first.
     unsigned bx = 0, by = 0, bz = 0;
-    if (!pending_.empty()) {
-        bx = bitsFor(std::int64_t{highest_.x} - lowest_.x + 1);
-        by = bitsFor(std::int64_t{highest_.y} - lowest_.y + 1);
-        bz = bitsFor(std::int64_t{highest_.z} - lowest_.z + 1);
+    if (entries != 0) {
+        bx = bitsFor(std::int64_t{highest.x} - lowest.x + 1);
+        by = bitsFor(std::int64_t{highest.y} - lowest.y + 1);
+        bz = bitsFor(std::int64_t{highest.z} - lowest.z + 1);
     }
-    const unsigned budget = std::max(kMinTableBits, bitsFor(2 * static_cast<std::int64_t>(pending_.size())));
+    const unsigned budget = std::max(kMinTableBits, bitsFor(2 * static_cast<std::int64_t>(entries)));
     wraps_ = bx + by + bz > budget;
     while (bx + by + bz > budget) {
         unsigned& widest = bx >= by && bx >= bz ? bx : (bz >= by ? bz : by);
         --widest;
     }
-    maskX_ = (1u << bx) - 1;
-    maskZ_ = (1u << bz) - 1;
-    maskY_ = (1u << by) - 1;
-    shiftZ_ = bx;
-    shiftY_ = bx + bz;
+    const Table table{(1u << bx) - 1, (1u << by) - 1, (1u << bz) - 1, bx, bx + bz};
+    table_ = table;
 
     const std::size_t slots = std::size_t{1} << (bx + by + bz);
     starts_.assign(slots + 1, 0);
-    for (Pending& p : pending_) {
-        p.slot = slotOf(p.cell.x, p.cell.y, p.cell.z);
-        ++starts_[p.slot + 1];
+    pending_.resize(entries);
+    for (std::uint32_t i = 0; i < items; ++i) {
+        Pending* p = &pending_[inserted_[i].firstCell];
+        forEachCell(inserted_[i].cells, [&](const Cell& c, std::uint8_t firsts) {
+            const std::uint32_t slot = table.slotOf(c.x, c.y, c.z);
+            *p++ = {c, slot, firsts};
+            ++starts_[slot + 1];
+        });
     }
-    for (std::size_t s = 0; s < slots; ++s) starts_[s + 1] += starts_[s];
-    cursor_.assign(starts_.begin(), starts_.end() - 1);
-    entries_.resize(pending_.size());
-    cells_.resize(pending_.size());
-    candidates_.resize(pending_.size() + 1);
+    cursor_.resize(slots);
+    for (std::size_t s = 0; s < slots; ++s) {
+        cursor_[s] = starts_[s];
+        starts_[s + 1] += starts_[s];
+    }
+    entries_.resize(entries);
+    cells_.resize(entries);
+    cellEntries_.resize(entries);
+    candidates_.resize(entries + 1);
     // Within each cell the items with a body come first, so a pair search stops at the first
     // item without one: the rest (pickups lying about, walls) never pair among themselves. Both
     // runs go by the low x of their boxes, so that a pair search can stop at the first box past
     // its own along x instead of reading the whole cell: the items are entered in that order.
-    byLowX_.resize(inserted_.size());
-    for (std::uint32_t i = 0; i < inserted_.size(); ++i)
-        byLowX_[i] = std::uint64_t{orderedBits(inserted_[i].min.x)} << 32 | i;
     sortByKey(byLowX_, sortSpare_);
     for (const bool moving : {true, false})
         for (const std::uint64_t key : byLowX_) {
             const auto item = static_cast<std::uint32_t>(key);
-            const std::uint32_t first = firstPending_[item];
-            if (pending_[first].moving != moving) continue;
-            const std::uint32_t end = pendingEnd(item);
-            const Filter& f = insertedFilters_[item];
-            const Box box(inserted_[item]);
-            for (std::uint32_t i = first; i < end; ++i) {
-                Pending& p = pending_[i];
+            const Inserted& in = inserted_[item];
+            if (in.moving != moving) continue;
+            // The same entry in each of its cells, but for which of its firsts that cell is.
+            Entry entry{Box(in.box), in.filter.category, in.filter.pairsWith, item, 0, moving};
+            const std::uint32_t end = in.firstCell + in.cellCount;
+            for (std::uint32_t k = in.firstCell; k < end; ++k) {
+                const Pending& p = pending_[k];
                 const std::uint32_t at = cursor_[p.slot]++;
-                p.entry = at;
-                entries_[at] = {box, f.category, f.pairsWith, item, p.firsts, moving};
+                cellEntries_[k] = at;
+                entry.firsts = p.firsts;
+                entries_[at] = entry;
                 cells_[at] = p.cell;
             }
         }
@@ -150,14 +157,13 @@ bool SpatialGrid::move(std::uint32_t handle, const Aabb& box, const CapsuleShape
         largeItems_[i].shape = shape;
         return true;
     }
-    // Its cells run from its first pending (the lowest corner) to its last (the highest).
-    const std::uint32_t first = firstPending_[handle];
-    const std::uint32_t end = pendingEnd(handle);
+    Inserted& in = inserted_[handle];
     const Range r = range(box);
-    if (!(r.lo == pending_[first].cell && r.hi == pending_[end - 1].cell)) return false;
+    if (!(r.lo == in.cells.lo && r.hi == in.cells.hi)) return false;
     const Box b(box);
-    for (std::uint32_t i = first; i < end; ++i) entries_[pending_[i].entry].box = b;
-    inserted_[handle] = box;
+    const std::uint32_t end = in.firstCell + in.cellCount;
+    for (std::uint32_t k = in.firstCell; k < end; ++k) entries_[cellEntries_[k]].box = b;
+    in.box = box;
     insertedItems_[handle].shape = shape;
     return true;
 }

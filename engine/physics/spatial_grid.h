@@ -183,13 +183,31 @@ private:
         bool moving;  // its item has a body
         Filter filter() const { return {category, pairsWith}; }
     };
+    // An item in cells, as insert() leaves it for build(): its entries are made there, once the
+    // table's size is known.
+    struct Inserted {
+        Aabb box;
+        Range cells;               // the cells it covers
+        Filter filter;
+        std::uint32_t firstCell;   // where its run in pending_ and cellEntries_ begins
+        std::uint8_t cellCount;
+        bool moving;               // it has a body
+    };
+    // A cell an item covers, while the grid is built.
     struct Pending {
-        std::uint32_t inserted;  // index into inserted_
-        std::uint32_t slot;      // its place in the table
-        std::uint32_t entry;     // its place in entries_, once built
         Cell cell;
+        std::uint32_t slot;  // its place in the table
         std::uint8_t firsts;
-        bool moving;
+    };
+    // The table: 2^bits cells along each axis, x fastest, then z, then y.
+    struct Table {
+        std::uint32_t maskX = 0, maskY = 0, maskZ = 0;
+        std::uint32_t shiftZ = 0, shiftY = 0;
+        // The slot of a cell: its coordinates wrapped.
+        std::uint32_t slotOf(std::int32_t x, std::int32_t y, std::int32_t z) const {
+            return (static_cast<std::uint32_t>(x) & maskX) | (static_cast<std::uint32_t>(z) & maskZ) << shiftZ |
+                   (static_cast<std::uint32_t>(y) & maskY) << shiftY;
+        }
     };
 
     // Layers are shifted down half a cell, so that what stands on the ground plane (y = 0) and is
@@ -230,15 +248,18 @@ private:
         return {cellOf(box.min), cellOf(hi)};
 #endif
     }
-    // Where inserted item i's run in pending_ ends.
-    std::uint32_t pendingEnd(std::uint32_t i) const {
-        return i + 1 < firstPending_.size() ? firstPending_[i + 1] : static_cast<std::uint32_t>(pending_.size());
+    // visit(cell, firsts) for every cell of r, lowest corner first, x fastest, then y, then z.
+    template <class Visit>
+    static void forEachCell(const Range r, Visit&& visit) {
+        if (r.lo == r.hi) return visit(r.lo, static_cast<std::uint8_t>(kAllFirst));  // most items lie in one
+        for (std::int32_t z = r.lo.z; z <= r.hi.z; ++z)
+            for (std::int32_t y = r.lo.y; y <= r.hi.y; ++y) {
+                const std::uint32_t rowFirsts = (y == r.lo.y ? kFirstY : 0u) | (z == r.lo.z ? kFirstZ : 0u);
+                for (std::int32_t x = r.lo.x; x <= r.hi.x; ++x)
+                    visit(Cell{x, y, z}, static_cast<std::uint8_t>(rowFirsts | (x == r.lo.x ? kFirstX : 0u)));
+            }
     }
-    // The table slot of a cell: its coordinates wrapped, x fastest.
-    std::uint32_t slotOf(std::int32_t x, std::int32_t y, std::int32_t z) const {
-        return (static_cast<std::uint32_t>(x) & maskX_) | (static_cast<std::uint32_t>(z) & maskZ_) << shiftZ_ |
-               (static_cast<std::uint32_t>(y) & maskY_) << shiftY_;
-    }
+    std::uint32_t slotOf(std::int32_t x, std::int32_t y, std::int32_t z) const { return table_.slotOf(x, y, z); }
 
     // visit(item, entry) for the entries in cells (not the large ones) with a category in
     // `categories` whose box meets `box`, each item once. The entries are first gathered
@@ -283,7 +304,7 @@ private:
                         n = gather(starts_[next], starts_[last + 1], rowGiven, n);
                     } else {
                         const std::uint32_t row = slotOf(0, y, z);
-                        n = gather(starts_[next], starts_[row + maskX_ + 1], rowGiven, n);
+                        n = gather(starts_[next], starts_[row + table_.maskX + 1], rowGiven, n);
                         n = gather(starts_[row], starts_[last + 1], rowGiven, n);
                     }
                 }
@@ -310,10 +331,10 @@ private:
             } else {
                 // Each slot of the range once: rows longer than the table are read whole, and
                 // rows that share their slots (a range taller or deeper than the table) once.
-                const std::uint32_t rowLength = maskX_ + 1;
+                const std::uint32_t rowLength = table_.maskX + 1;
                 const bool wholeRow = std::int64_t{r.hi.x} - r.lo.x + 1 >= rowLength;
-                const std::int32_t ys = std::min<std::int32_t>(r.hi.y - r.lo.y, static_cast<std::int32_t>(maskY_));
-                const std::int32_t zs = std::min<std::int32_t>(r.hi.z - r.lo.z, static_cast<std::int32_t>(maskZ_));
+                const std::int32_t ys = std::min<std::int32_t>(r.hi.y - r.lo.y, static_cast<std::int32_t>(table_.maskY));
+                const std::int32_t zs = std::min<std::int32_t>(r.hi.z - r.lo.z, static_cast<std::int32_t>(table_.maskZ));
                 for (std::int32_t z = r.lo.z; z <= r.lo.z + zs; ++z)
                     for (std::int32_t y = r.lo.y; y <= r.lo.y + ys; ++y) {
                         const std::uint32_t row = slotOf(0, y, z);
@@ -335,17 +356,20 @@ private:
 
     float cellSize_;
     float inverse_;
-    // The table: 2^bits cells along each axis, x fastest, then z, then y.
-    std::uint32_t maskX_ = 0, maskY_ = 0, maskZ_ = 0;
-    std::uint32_t shiftZ_ = 0, shiftY_ = 0;
+    Table table_;
     bool wraps_ = false;  // the table is smaller than the items' extent: cells share slots
     // The cells the items in cells cover.
     Cell lowest_{INT32_MAX, INT32_MAX, INT32_MAX}, highest_{INT32_MIN, INT32_MIN, INT32_MIN};
-    std::vector<Aabb> inserted_;
-    std::vector<Filter> insertedFilters_;
+    // The items in cells: the first insertedCount_ of these two, which keep their size from one
+    // rebuild to the next so that an insert only writes.
+    std::vector<Inserted> inserted_;
     std::vector<Item> insertedItems_;
-    std::vector<Pending> pending_;       // one per cell an inserted item covers
-    std::vector<std::uint32_t> firstPending_;  // per inserted item, where its run in pending_ begins
+    std::uint32_t insertedCount_ = 0;
+    std::uint32_t cellCount_ = 0;        // how many cells they cover in all: one entry each
+    // Per cell an item covers, in runs of one item's cells (lowest corner first): the cell while
+    // the grid is built, and where its entry went, for move().
+    std::vector<Pending> pending_;
+    std::vector<std::uint32_t> cellEntries_;
     std::vector<std::uint32_t> starts_;  // table slot s holds entries_[starts_[s] .. starts_[s + 1])
     std::vector<std::uint32_t> cursor_;
     std::vector<std::uint64_t> byLowX_;  // per inserted item: its box's low x (ordered bits), then its index
