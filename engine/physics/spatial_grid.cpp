@@ -24,18 +24,33 @@ std::uint32_t orderedBits(float v) {
 // time, as the step's thousands of boxes come in no order and a comparison sort's branches
 // would guess wrong half the time.
 void sortByKey(std::vector<std::uint64_t>& v, std::vector<std::uint64_t>& spare) {
+    const std::size_t n = v.size();
+    if (n == 0) return;
+    // Every byte's counts in one pass.
     std::uint32_t counts[4][256] = {};
-    for (const std::uint64_t x : v)
-        for (int b = 0; b < 4; ++b) ++counts[b][(x >> (32 + 8 * b)) & 0xFF];
-    spare.resize(v.size());
-    for (int b = 0; b < 4; ++b) {
-        // A byte that every number shares (the sign and high exponent bits, mostly) orders nothing.
-        if (v.empty() || counts[b][(v[0] >> (32 + 8 * b)) & 0xFF] == v.size()) continue;
-        std::uint32_t at = 0;
-        for (std::uint32_t& c : counts[b]) at += std::exchange(c, at);
-        for (const std::uint64_t x : v) spare[counts[b][(x >> (32 + 8 * b)) & 0xFF]++] = x;
-        v.swap(spare);
+    for (const std::uint64_t x : v) {
+        const auto key = static_cast<std::uint32_t>(x >> 32);
+        ++counts[0][key & 0xFF];
+        ++counts[1][key >> 8 & 0xFF];
+        ++counts[2][key >> 16 & 0xFF];
+        ++counts[3][key >> 24];
     }
+    spare.resize(n);
+    std::uint64_t* from = v.data();
+    std::uint64_t* to = spare.data();
+    for (int b = 0; b < 4; ++b) {
+        const int shift = 32 + 8 * b;
+        std::uint32_t* const at = counts[b];
+        // A byte that every number shares (the sign and high exponent bits, mostly) orders nothing.
+        if (at[from[0] >> shift & 0xFF] == n) continue;
+        std::uint32_t sum = 0;
+#pragma GCC unroll 4
+        for (int d = 0; d < 256; ++d) sum += std::exchange(at[d], sum);
+#pragma GCC unroll 4
+        for (std::size_t i = 0; i < n; ++i) to[at[from[i] >> shift & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != v.data()) v.swap(spare);
 }
 
 // Bits for `cells` cells along one axis (rounded up to a power of two).
