@@ -57,7 +57,7 @@ void sortByKey(std::vector<std::uint64_t>& v, std::vector<std::uint64_t>& spare)
 unsigned bitsFor(std::int64_t cells) { return static_cast<unsigned>(std::bit_width(static_cast<std::uint64_t>(cells - 1))); }
 }  // namespace
 
-SpatialGrid::SpatialGrid(float cellSize) : cellSize_(cellSize), inverse_(1.0f / cellSize), starts_(2, 0) {}
+SpatialGrid::SpatialGrid(float cellSize) : cellSize_(cellSize), inverse_(1.0f / cellSize), starts_(2, 0), stills_(1, 0) {}
 
 void SpatialGrid::clear() {
     insertedCount_ = 0;
@@ -144,7 +144,7 @@ void SpatialGrid::build() {
     // runs go by the low x of their boxes, so that a pair search can stop at the first box past
     // its own along x instead of reading the whole cell: the items are entered in that order.
     sortByKey(byLowX_, sortSpare_);
-    for (const bool moving : {true, false})
+    const auto enter = [&](bool moving) {
         for (const std::uint64_t key : byLowX_) {
             const auto item = static_cast<std::uint32_t>(key);
             const Inserted& in = inserted_[item];
@@ -161,6 +161,10 @@ void SpatialGrid::build() {
                 cells_[at] = p.cell;
             }
         }
+    };
+    enter(true);
+    stills_.assign(cursor_.begin(), cursor_.end());
+    enter(false);
 }
 
 bool SpatialGrid::move(std::uint32_t handle, const Aabb& box, const CapsuleShape& shape) {

@@ -102,9 +102,7 @@ public:
     template <class Visit>
     void forEachPair(Visit&& visit) const {
         for (std::size_t c = 0; c + 1 < starts_.size(); ++c) {
-            const std::uint32_t begin = starts_[c], end = starts_[c + 1];
-            std::uint32_t still = begin;  // the first entry without a body
-            while (still < end && entries_[still].moving) ++still;
+            const std::uint32_t begin = starts_[c], still = stills_[c], end = starts_[c + 1];
             // Each entry with a body against those after it with a body, then against those
             // without: both runs go by the low x of their boxes, so each stops at the first box
             // that begins past this one's end.
@@ -371,6 +369,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<std::uint32_t> cellEntries_;
     std::vector<std::uint32_t> starts_;  // table slot s holds entries_[starts_[s] .. starts_[s + 1])
+    std::vector<std::uint32_t> stills_;  // and from stills_[s] on, those without a body
     std::vector<std::uint32_t> cursor_;
     std::vector<std::uint64_t> byLowX_;  // per inserted item: its box's low x (ordered bits), then its index
     std::vector<std::uint64_t> sortSpare_;
