@@ -81,7 +81,13 @@ std::uint32_t SpatialGrid::insert(const Aabb& box, const Filter& filter, const I
         inserted_.resize(std::max<std::size_t>(64, 2 * inserted_.size()));
         insertedItems_.resize(inserted_.size());
     }
-    inserted_[index] = {box, r, filter, cellCount_, static_cast<std::uint8_t>(cells), item.body != nullptr};
+    Inserted& in = inserted_[index];
+    in.box = box;
+    in.cells = r;
+    in.filter = filter;
+    in.firstCell = cellCount_;
+    in.cellCount = static_cast<std::uint8_t>(cells);
+    in.moving = item.body != nullptr;
     insertedItems_[index] = item;
     cellCount_ += static_cast<std::uint32_t>(cells);
     return index;

@@ -25,6 +25,7 @@
 // Searches take the categories they want and skip the rest before looking at a box.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -225,25 +226,33 @@ private:
     static constexpr std::uint32_t kLargeHandle = 0x80000000u;
 
     Range range(const Aabb& box) const {
-        // max() keeps a box whose corners came out of order (rounding) one cell wide, never empty.
-        const glm::vec3 hi = glm::max(box.min, box.max);
 #if defined(__SSE2__)
-        // Both corners' cells at once, four lanes each, worked out as coordinate() does.
-        const float shift = 0.5f * cellSize_;
+        // Both corners' cells at once, four lanes each, worked out as coordinate() does. The box's
+        // six floats are read as two rows of four: from the first (the low corner), and from the
+        // third (the high corner, once shifted along).
+        static_assert(sizeof(Aabb) == 6 * sizeof(float) && offsetof(Aabb, max) == 3 * sizeof(float));
+        const float* const f = reinterpret_cast<const float*>(&box);
+        const __m128 lo = _mm_loadu_ps(f);
+        const __m128 upper = _mm_loadu_ps(f + 2);
+        // max() keeps a box whose corners came out of order (rounding) one cell wide, never empty.
+        const __m128 hi = _mm_max_ps(lo, _mm_shuffle_ps(upper, upper, _MM_SHUFFLE(3, 3, 2, 1)));
+        const __m128 shift = _mm_setr_ps(0.0f, 0.5f * cellSize_, 0.0f, 0.0f);
         const __m128 inverse = _mm_set1_ps(inverse_);
         const __m128 limit = _mm_set1_ps(1 << 24);
         const auto cells = [&](__m128 p) {
-            const __m128 c = _mm_max_ps(_mm_min_ps(_mm_mul_ps(p, inverse), limit), _mm_sub_ps(_mm_setzero_ps(), limit));
+            const __m128 c = _mm_max_ps(_mm_min_ps(_mm_mul_ps(_mm_add_ps(p, shift), inverse), limit),
+                                        _mm_sub_ps(_mm_setzero_ps(), limit));
             const __m128i i = _mm_cvttps_epi32(c);
             // Below its truncation, the coordinate floors one lower: the compare's all-ones adds -1.
             return _mm_add_epi32(i, _mm_castps_si128(_mm_cmplt_ps(c, _mm_cvtepi32_ps(i))));
         };
         alignas(16) std::int32_t lo4[4], hi4[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lo4), cells(_mm_setr_ps(box.min.x, box.min.y + shift, box.min.z, 0.0f)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(hi4), cells(_mm_setr_ps(hi.x, hi.y + shift, hi.z, 0.0f)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(lo4), cells(lo));
+        _mm_store_si128(reinterpret_cast<__m128i*>(hi4), cells(hi));
         return {{lo4[0], lo4[1], lo4[2]}, {hi4[0], hi4[1], hi4[2]}};
 #else
-        return {cellOf(box.min), cellOf(hi)};
+        // max() keeps a box whose corners came out of order (rounding) one cell wide, never empty.
+        return {cellOf(box.min), cellOf(glm::max(box.min, box.max))};
 #endif
     }
     // visit(cell, firsts) for every cell of r, lowest corner first, x fastest, then y, then z.
