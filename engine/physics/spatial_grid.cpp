@@ -150,6 +150,7 @@ void SpatialGrid::build() {
     // runs go by the low x of their boxes, so that a pair search can stop at the first box past
     // its own along x instead of reading the whole cell: the items are entered in that order.
     sortByKey(byLowX_, sortSpare_);
+    const bool wraps = wraps_;
     const auto enter = [&](bool moving) {
         for (const std::uint64_t key : byLowX_) {
             const auto item = static_cast<std::uint32_t>(key);
@@ -164,7 +165,7 @@ void SpatialGrid::build() {
                 cellEntries_[k] = at;
                 entry.firsts = p.firsts;
                 entries_[at] = entry;
-                cells_[at] = p.cell;
+                if (wraps) cells_[at] = p.cell;  // only where cells share slots are they told apart
             }
         }
     };

@@ -383,7 +383,7 @@ private:
     std::vector<std::uint64_t> byLowX_;  // per inserted item: its box's low x (ordered bits), then its index
     std::vector<std::uint64_t> sortSpare_;
     std::vector<Entry> entries_;
-    std::vector<Cell> cells_;            // and cells_[i] the cell it lies in
+    std::vector<Cell> cells_;            // and cells_[i] the cell it lies in, kept only while cells share slots
     // A search's entries before they are visited: one place per entry, and one more for the
     // write that every entry makes whether it is taken or not.
     mutable std::vector<std::uint32_t> candidates_;
