@@ -170,6 +170,7 @@ void SpatialGrid::build() {
         }
     };
     enter(true);
+    // Each slot's entries without a body begin where those with one ended.
     stills_.assign(cursor_.begin(), cursor_.end());
     enter(false);
 }
