@@ -363,8 +363,7 @@ void Physics::rebuildGrid(bool refreshFirst) {
             if (p.collider) refresh(p);
         }
         if (p.collider && !p.outside)
-            p.gridItem = grid_.insert(p.bounds, p.filter,
-                                      {p.reach, p.trigger, p.reach.a != p.shape.a, slot, p.id, p.collider, p.body, p.bodySlot});
+            grid_.insert(p.bounds, p.filter, {p.reach, p.trigger, slot, p.id, p.collider, p.body, p.bodySlot});
     }
     grid_.build();
     pushedSinceBuild_ = 0.0f;

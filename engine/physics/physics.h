@@ -141,7 +141,6 @@ private:
         glm::quat frameTurn{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 frameScale{1.0f};
         bool inRecent = false;         // listed in recent_, so searches take it from there
-        std::uint32_t gridItem = 0;    // its handle in the grid, as last built
         bool badLogged = false;
         // Its contacts: contactLinks_[firstContact .. firstContact + contactCount) index
         // contacts_, in pair order: switching it off walks these and nothing else.

@@ -67,14 +67,14 @@ void SpatialGrid::clear() {
     largeBoxes_.clear();
 }
 
-std::uint32_t SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item) {
+void SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item) {
     const Range r = range(box);
     const std::int64_t cells = r.cells();
     if (cells > kMaxCellsPerItem) {
         large_.push_back({Box(box), filter.category, filter.pairsWith, 0, kAllFirst, item.body != nullptr});
         largeItems_.push_back(item);
         largeBoxes_.push_back(box);
-        return kLargeHandle | static_cast<std::uint32_t>(large_.size() - 1);
+        return;
     }
     const std::uint32_t index = insertedCount_++;
     if (index == inserted_.size()) {
@@ -90,7 +90,6 @@ std::uint32_t SpatialGrid::insert(const Aabb& box, const Filter& filter, const I
     in.moving = item.body != nullptr;
     insertedItems_[index] = item;
     cellCount_ += static_cast<std::uint32_t>(cells);
-    return index;
 }
 
 void SpatialGrid::build() {
@@ -143,7 +142,6 @@ void SpatialGrid::build() {
     }
     entries_.resize(entries);
     cells_.resize(entries);
-    cellEntries_.resize(entries);
     candidates_.resize(entries + 1);
     // Within each cell the items with a body come first, so a pair search stops at the first
     // item without one: the rest (pickups lying about, walls) never pair among themselves. Both
@@ -162,7 +160,6 @@ void SpatialGrid::build() {
             for (std::uint32_t k = in.firstCell; k < end; ++k) {
                 const Pending& p = pending_[k];
                 const std::uint32_t at = cursor_[p.slot]++;
-                cellEntries_[k] = at;
                 entry.firsts = p.firsts;
                 entries_[at] = entry;
                 if (wraps) cells_[at] = p.cell;  // only where cells share slots are they told apart
@@ -173,26 +170,6 @@ void SpatialGrid::build() {
     // Each slot's entries without a body begin where those with one ended.
     stills_.assign(cursor_.begin(), cursor_.end());
     enter(false);
-}
-
-bool SpatialGrid::move(std::uint32_t handle, const Aabb& box, const CapsuleShape& shape) {
-    if (handle & kLargeHandle) {
-        // Searches compare a large item's box wherever it is.
-        const std::uint32_t i = handle & ~kLargeHandle;
-        large_[i].box = Box(box);
-        largeBoxes_[i] = box;
-        largeItems_[i].shape = shape;
-        return true;
-    }
-    Inserted& in = inserted_[handle];
-    const Range r = range(box);
-    if (!(r.lo == in.cells.lo && r.hi == in.cells.hi)) return false;
-    const Box b(box);
-    const std::uint32_t end = in.firstCell + in.cellCount;
-    for (std::uint32_t k = in.firstCell; k < end; ++k) entries_[cellEntries_[k]].box = b;
-    in.box = box;
-    insertedItems_[handle].shape = shape;
-    return true;
 }
 
 }  // namespace engine

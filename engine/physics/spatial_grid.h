@@ -65,30 +65,21 @@ public:
         }
     };
 
-    // What the world tests once the boxes meet, copied into every entry of the item.
+    // What the world tests once the boxes meet, kept once per item.
     struct Item {
         CapsuleShape shape;  // what pairs test: the path a fast trigger swept, or the shape
         bool trigger = false;
-        bool swept = false;  // shape is a swept sphere; queries test the sphere at shape.b
-        std::uint32_t slot = 0;
+        std::uint32_t slot = 0;  // the world's own record of it, where queries find its shape
         std::uint64_t id = 0;
         Collider* collider = nullptr;
         Body* body = nullptr;
         std::uint32_t bodySlot = 0;  // its place in the world's bodies, or the world's mark for none
-        // The shape queries test: where the step left it, not the path that led there.
-        CapsuleShape queryShape() const { return swept ? CapsuleShape{shape.b, shape.b, shape.radius} : shape; }
     };
 
-    // A rebuild: clear, insert every item (boxes must be finite), build. insert() returns the
-    // item's handle for move().
+    // A rebuild: clear, insert every item (boxes must be finite), build.
     void clear();
-    std::uint32_t insert(const Aabb& box, const Filter& filter, const Item& item);
+    void insert(const Aabb& box, const Filter& filter, const Item& item);
     void build();
-
-    // Between builds, an item moved by a little: its box and shape become these, for searches,
-    // when it still covers the cells it was entered in (and always for a large one). False when
-    // it does not: the grid is left as it was, and the caller must find the item elsewhere.
-    bool move(std::uint32_t handle, const Aabb& box, const CapsuleShape& shape);
 
     // visit(item) for every item with a category in `categories` whose box meets `box`.
     template <class Visit>
@@ -188,7 +179,7 @@ private:
         Aabb box;
         Range cells;               // the cells it covers
         Filter filter;
-        std::uint32_t firstCell;   // where its run in pending_ and cellEntries_ begins
+        std::uint32_t firstCell;   // where its run in pending_ begins
         std::uint8_t cellCount;
         bool moving;               // it has a body
     };
@@ -222,8 +213,6 @@ private:
         const auto i = static_cast<std::int32_t>(c);
         return i - (c < static_cast<float>(i) ? 1 : 0);
     }
-    // The handle of large item i; cell items' handles are their index in inserted_.
-    static constexpr std::uint32_t kLargeHandle = 0x80000000u;
 
     Range range(const Aabb& box) const {
 #if defined(__SSE2__)
@@ -373,10 +362,9 @@ private:
     std::vector<Item> insertedItems_;
     std::uint32_t insertedCount_ = 0;
     std::uint32_t cellCount_ = 0;        // how many cells they cover in all: one entry each
-    // Per cell an item covers, in runs of one item's cells (lowest corner first): the cell while
-    // the grid is built, and where its entry went, for move().
+    // Per cell an item covers, in runs of one item's cells (lowest corner first), while the grid
+    // is built.
     std::vector<Pending> pending_;
-    std::vector<std::uint32_t> cellEntries_;
     std::vector<std::uint32_t> starts_;  // table slot s holds entries_[starts_[s] .. starts_[s + 1])
     std::vector<std::uint32_t> stills_;  // and from stills_[s] on, those without a body
     std::vector<std::uint32_t> cursor_;
