@@ -366,7 +366,7 @@ void Physics::rebuildGrid(bool refreshFirst) {
             grid_.insert(p.bounds, p.filter, {p.reach, p.trigger, slot, p.id, p.collider, p.body, p.bodySlot});
     }
     grid_.build();
-    pushedSinceBuild_ = 0.0f;
+    if (refreshFirst) pushedSinceRefresh_ = 0.0f;
     retired_.assign(proxies_.size(), 0);
     for (std::uint32_t slot : recent_) proxies_[slot].inRecent = false;
     recent_.clear();
@@ -475,14 +475,14 @@ void Physics::pushApart() {
         t.setPosition(to);
         b->settled_ = to;
         b->pushedBy_ = by;
-        pushedSinceBuild_ = std::max(pushedSinceBuild_, std::max({std::abs(by.x), std::abs(by.y), std::abs(by.z)}));
+        pushedSinceRefresh_ = std::max(pushedSinceRefresh_, std::max({std::abs(by.x), std::abs(by.y), std::abs(by.z)}));
         moved = true;
     }
     if (!moved) return;
     // A push moves a body's object by a world translation, and with it every shape the body
     // carries: the shapes move by the same, without being worked out again from their objects.
-    // The grid keeps the boxes it was built with: a query looks that much farther around and
-    // tests the shapes where the push left them (see query()).
+    // Their boxes stay as the step's refresh found them, in the grid and here: a query looks
+    // that much farther around and tests the shapes where the push left them (see query()).
     for (Proxy& p : proxies_) {
         if (!p.collider || p.outside || !p.body) continue;
         const glm::vec3 by = p.body->pushedBy_;
@@ -491,7 +491,6 @@ void Physics::pushApart() {
         p.shape.b += by;
         p.reach.a += by;
         p.reach.b += by;
-        if (p.inRecent) p.bounds = boundsOf(p.reach);  // searched one by one, by these bounds
     }
 }
 
@@ -607,11 +606,11 @@ std::size_t Physics::query(const glm::vec3& centre, float radius, std::uint32_t 
     for (std::uint32_t slot : recent_)
         if (Proxy& p = proxies_[slot]; p.collider && p.stale) refresh(p);
     if (recent_.size() > kRecentBeforeRebuild) rebuildGrid();
-    const Aabb box{centre - radius, centre + radius};
-    // The grid's boxes stand where its build found them; pushes since then moved some by up to
-    // pushedSinceBuild_ along each axis (a hair more for rounding), so it is asked that much
-    // farther around, and the shapes are tested where they are now.
-    const float reach = radius + pushedSinceBuild_ * 1.001f + (pushedSinceBuild_ > 0.0f ? 1e-4f : 0.0f);
+    // The boxes stand where the step's refresh found them; pushes since then moved some by up to
+    // pushedSinceRefresh_ along each axis (a hair more for rounding), so they are asked that
+    // much farther around, and the shapes are tested where they are now.
+    const float pad = pushedSinceRefresh_ > 0.0f ? pushedSinceRefresh_ * 1.001f + 1e-4f : 0.0f;
+    const float reach = radius + pad;
     const Aabb around{centre - reach, centre + reach};
     // Every collider the grid offers is written down and counted only when it passes, without
     // a branch: which of them do is a coin toss. The list is sorted by id afterwards.
@@ -619,7 +618,8 @@ std::size_t Physics::query(const glm::vec3& centre, float radius, std::uint32_t 
     if (hits_.size() < room) hits_.resize(room);
     Hit* const hits = hits_.data();
     std::size_t n = 0;
-    // The grid holds proxies as they were at its build; recent ones are looked at as they are.
+    // The grid offers what its boxes meet, and the world's shapes are tested as they are now;
+    // recent proxies are looked at one by one.
     grid_.query(around, layerMask, [&](const SpatialGrid::Item& e) {
         const bool touches = overlapsSphere(proxies_[e.slot].shape, centre, radius);
         const bool wanted = (includeTriggers | !e.trigger) & (retired_[e.slot] == 0);
@@ -629,7 +629,7 @@ std::size_t Physics::query(const glm::vec3& centre, float radius, std::uint32_t 
     for (std::uint32_t slot : recent_) {
         const Proxy& p = proxies_[slot];
         if (!p.collider || p.outside || (p.filter.category & layerMask) == 0 || (!includeTriggers && p.trigger) ||
-            !SpatialGrid::meet(p.bounds, box) || !overlapsSphere(p.shape, centre, radius))
+            !SpatialGrid::meet(p.bounds, around) || !overlapsSphere(p.shape, centre, radius))
             continue;
         hits[n++] = {p.id, p.collider};
     }

@@ -231,8 +231,9 @@ private:
         std::uint64_t id;
         Collider* collider;
     };
-    // How far, along any one axis, pushes have moved a collider since the grid was built.
-    float pushedSinceBuild_ = 0.0f;
+    // How far, along any one axis, pushes have moved a collider since the step's refresh worked
+    // out every box (the grid's, and each proxy's bounds).
+    float pushedSinceRefresh_ = 0.0f;
     std::vector<Hit> hits_;  // the last query's colliders first, in order of id (query() says how many)
     bool dispatching_ = false;
 };

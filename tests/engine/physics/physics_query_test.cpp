@@ -255,6 +255,25 @@ TEST_F(PhysicsOverlapTest, QueriesSeeWhereCollidersStoodAtTheLastStepUnlessEnabl
     EXPECT_THAT(Physics::overlapSphere({12.5f, 0, 0}, 0.1f), ElementsAre(&c));
 }
 
+// Pushes after the grid's build move shapes but not the grid's boxes. A query must still find
+// a pushed body where the push left it, also when so many colliders came since the step that
+// the query builds the grid afresh first.
+TEST_F(PhysicsOverlapTest, APushedBodyIsFoundWhereThePushLeftItAlsoWhenAQueryRebuildsTheGrid) {
+    SceneObject& left = at("Left", {0, 0, 0});
+    SceneObject& right = at("Right", {0.2f, 0, 0});
+    for (SceneObject* o : {&left, &right}) {
+        o->addComponent<engine::Body>();
+        o->addComponent<SphereCollider>();  // radius 0.5: they overlap by 0.8 and part 0.4 each
+    }
+    Collider& pushed = *right.getComponent<SphereCollider>();
+    step();
+    ASSERT_NEAR(right.transform().position().x, 0.6f, 1e-5f);
+    EXPECT_THAT(Physics::overlapSphere({1.05f, 0, 0}, 0.01f), ElementsAre(&pushed));
+    for (int i = 0; i < 70; ++i) at("Newcomer", {50.0f + 2.0f * static_cast<float>(i), 0, 0}).addComponent<SphereCollider>();
+    EXPECT_THAT(Physics::overlapSphere({1.05f, 0, 0}, 0.01f), ElementsAre(&pushed));
+    EXPECT_THAT(Physics::overlapSphere({0.25f, 0, 0}, 0.01f), ElementsAre(&pushed)) << "the left one stands no longer there";
+}
+
 // Between steps a fighter turns, grows and walks on: every step finds its shape where its
 // object now puts it, whichever of these changed (the world keeps what a root object's turn
 // and scale give a shape for as long as they stay).
