@@ -68,7 +68,8 @@ public:
             if constexpr (std::is_final_v<T>) {
                 // Nothing derives from a final kind, so its type alone tells: a good deal cheaper
                 // than a cast that walks the hierarchy, for the UI's thousands of asks a frame.
-                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+                Component* const component = c.get();
+                if (typeid(*component) == typeid(T)) return static_cast<T*>(component);
             } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }
