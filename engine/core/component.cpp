@@ -11,7 +11,6 @@ Component::~Component() {
 
 const std::string& Component::name() const { return object_->name(); }
 
-
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
