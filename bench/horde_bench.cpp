@@ -73,7 +73,8 @@ public:
         eye.transform().setRotation(engine::lookRotation({0.0f, -15.0f, 9.0f}));
         eye.addComponent<engine::Camera>().fieldOfView = 50.0f;
         scene.create("EventManager").addComponent<EventManager>();
-        scene.create("GameManager").addComponent<GameManager>();
+        // Unpaused, whatever a level played before in this program (BM_AutoplayLevel) left.
+        scene.create("GameManager").addComponent<GameManager>().onPause(false);
         engine::NavArena arena;
         arena.ground.size = {kGround, kGround};
         arena.settings.cellSize = 0.4f;
