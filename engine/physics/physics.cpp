@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #if defined(__SSE2__)
@@ -308,10 +307,7 @@ CapsuleShape Physics::worldShape(Proxy& p) {
         return p.frame.at(t.localPosition());
     glm::vec3 position;
     p.framed = c.worldFrame(p.frame, position);
-    if (!p.framed) {
-        const float nan = std::numeric_limits<float>::quiet_NaN();
-        return {glm::vec3(nan), glm::vec3(nan), nan};
-    }
+    if (!p.framed) return c.worldShape();  // not finite: the collider's own word for that
     // Under a parent the frame would hang on the parent's turn too: worked out afresh each time.
     p.framed = root;
     p.frameTurn = t.localRotation();

@@ -120,9 +120,9 @@ private:
     struct Proxy {
         Collider* collider = nullptr;  // null: a free slot
         std::uint64_t id = 0;
-        CapsuleShape shape;            // where the last refresh found it
+        CapsuleShape shape;            // where the last refresh found it, moved by pushes since
         CapsuleShape reach;            // shape, or the path it swept in this step
-        Aabb bounds;                   // of reach, slightly widened
+        Aabb bounds;                   // of reach at the last refresh, slightly widened
         SpatialGrid::Filter filter;    // its layer and the layers that layer touches
         Body* body = nullptr;
         std::uint32_t bodySlot = kNoBody;  // body's slot in bodies_, found with it
