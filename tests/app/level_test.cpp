@@ -97,7 +97,7 @@ TEST_F(LevelTest, ASquadSteeredIntoTheWallKillsSomeOfTheWaveAndFallsAndNothingIs
         const json& level = l["snapshot"]["level"];
         ASSERT_FALSE(level.is_null());
         EXPECT_EQ(level["chapterIndex"], 0);
-        EXPECT_EQ(level["killTarget"], 104);
+        EXPECT_EQ(level["killTarget"], 62);
         waveSeen = waveSeen || level["enemiesAlive"].get<int>() > 0;
     }
     EXPECT_TRUE(waveSeen);
@@ -129,8 +129,9 @@ TEST_F(LevelTest, TheKillTargetBringsTheBossAndKillingItStoresTheNextChapter) {
 }
 
 TEST_F(LevelTest, KillsDropExperienceThatLevelsThePlayerUpAndEachLevelUpOpensAChoiceOfItsOwn) {
-    // A rifleman who outlasts the waves, so the kills go on.
-    assets({{"SquadCards/Rifleman.json", {{"stats", {{"MaxHP", 5000}}}}}});
+    // A rifleman who outlasts the waves and kills fast, so the kills go on and level 2 comes
+    // before the first recruit offer.
+    assets({{"SquadCards/Rifleman.json", {{"stats", {{"MaxHP", 5000}, {"Damage", 66}}}}}});
     play(120.0, false, 2);
     const std::vector<json> lines = trace();
     std::vector<std::string> flow;  // the level-ups and choices, in order

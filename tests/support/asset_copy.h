@@ -31,7 +31,7 @@ inline std::filesystem::path copyAssets(const std::filesystem::path& to, const A
 // and a boss he shoots down in a few seconds.
 inline AssetEdits shortLevel() {
     return {{"Values/chapterEnemy.json", {{"value", 2.1}}},
-            {"SquadCards/Rifleman.json", {{"stats", {{"MaxHP", 5000}}}}},
+            {"SquadCards/Rifleman.json", {{"stats", {{"MaxHP", 5000}, {"Damage", 66}}}}},
             {"EnemyCards/BossWarlord.json", {{"stats", {{"MaxHP", 150}}}}}};
 }
 
