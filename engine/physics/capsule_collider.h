@@ -20,6 +20,7 @@ public:
 
 protected:
     ShapeFrame frameIn(const glm::mat4& localToWorld) const override;
+    bool spinsFree() const override { return axis_ == Axis::Y && Collider::spinsFree(); }
 
 private:
     float height_ = 2.0f;

@@ -303,14 +303,18 @@ CapsuleShape Physics::worldShape(Proxy& p) {
     const Collider& c = *p.collider;
     const Transform& t = c.transform();
     const bool root = !c.object().parent();
-    if (p.framed && root && t.localRotation() == p.frameTurn && t.localScale() == p.frameScale)
+    constexpr glm::vec3 kUp(0.0f, 1.0f, 0.0f);
+    if (p.framed && root && t.localScale() == p.frameScale &&
+        (t.localRotation() == p.frameTurn || (p.spinsFree && t.localRotation() * kUp == p.frameUp)))
         return p.frame.at(t.localPosition());
     glm::vec3 position;
     p.framed = c.worldFrame(p.frame, position);
     if (!p.framed) return c.worldShape();  // not finite: the collider's own word for that
     // Under a parent the frame would hang on the parent's turn too: worked out afresh each time.
     p.framed = root;
+    p.spinsFree = c.spinsFree();
     p.frameTurn = t.localRotation();
+    p.frameUp = p.frameTurn * kUp;
     p.frameScale = t.localScale();
     return p.frame.at(position);
 }

@@ -135,10 +135,13 @@ private:
         bool stale = false;            // enabled or changed since its last refresh
         // The frame of its shape as the last refresh found it, for a collider on a root object,
         // with the turn and scale it was found for: while these stay, the shape is the frame
-        // carried to where the object stands.
+        // carried to where the object stands. For a collider that spins free, a turn that keeps
+        // the object's up axis where it was keeps the frame too.
         bool framed = false;
+        bool spinsFree = false;
         ShapeFrame frame;
         glm::quat frameTurn{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 frameUp{0.0f, 1.0f, 0.0f};
         glm::vec3 frameScale{1.0f};
         bool inRecent = false;         // listed in recent_, so searches take it from there
         bool badLogged = false;

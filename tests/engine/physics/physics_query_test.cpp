@@ -305,6 +305,27 @@ TEST_F(PhysicsOverlapTest, AShapeFollowsItsObjectsTurnScaleAndPlaceFromStepToSte
     }
 }
 
+// A fighter turning to face its target spins about its own up axis: a volume standing on that
+// axis stays as it was, one whose centre is off the axis swings round with the turn, and a
+// standing volume tipped over lies down (the world keeps a standing shape through a spin only).
+TEST_F(PhysicsOverlapTest, AStandingShapeSpinsInPlaceAnOffAxisOneSwingsRoundAndATippedOneLiesDown) {
+    auto& onAxis = at("OnAxis", {0, 0, 0}).addComponent<CapsuleCollider>();  // radius 0.5, y from -1 to 1
+    auto& offAxis = at("OffAxis", {10, 0, 0}).addComponent<CapsuleCollider>();
+    offAxis.setCentre({2, 0, 0});
+    step();
+    const glm::quat quarterAboutUp = glm::angleAxis(1.5707964f, glm::vec3(0, 1, 0));
+    onAxis.transform().setLocalRotation(quarterAboutUp);
+    offAxis.transform().setLocalRotation(quarterAboutUp);
+    step();
+    EXPECT_THAT(Physics::overlapSphere({0, 0.9f, 0}, 0.05f), ElementsAre(&onAxis));
+    EXPECT_THAT(Physics::overlapSphere({10, 0, -2}, 0.1f), ElementsAre(&offAxis)) << "(2, 0, 0) turned to (0, 0, -2)";
+    EXPECT_THAT(Physics::overlapSphere({12, 0, 0}, 0.1f), IsEmpty());
+    onAxis.transform().setLocalRotation(glm::angleAxis(1.5707964f, glm::vec3(1, 0, 0)) * quarterAboutUp);
+    step();
+    EXPECT_THAT(Physics::overlapSphere({0, 0, 0.9f}, 0.05f), ElementsAre(&onAxis)) << "lying along z";
+    EXPECT_THAT(Physics::overlapSphere({0, 0.9f, 0}, 0.05f), IsEmpty());
+}
+
 // The world keeps a collider's layer and trigger flag beside its shape, and whether its object
 // is being destroyed: a change after the step must still show in the very next query.
 struct ChangeCase {
