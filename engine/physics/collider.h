@@ -54,9 +54,9 @@ protected:
     void onLayerChanged() override { changed(); }
     void onMarkedDestroyed() override { changed(); }
     virtual ShapeFrame frameIn(const glm::mat4& localToWorld) const = 0;
-    // Whether a spin of the object about its own up axis leaves the world shape as it was: so
-    // when the centre sits on that axis (and a capsule stands along it), as a fighter's volumes
-    // do, and a fighter turning to face its target keeps the frame of its shape.
+    // Whether a spin of the object about its own up axis leaves the world shape as it is: so it
+    // does when the centre sits on that axis (and a capsule stands along it). A fighter's
+    // volumes do, so a fighter turning to face its target keeps the frame of its shape.
     virtual bool spinsFree() const { return centre_.x == 0.0f && centre_.z == 0.0f; }
 
     // The centre's two parts of a ShapeFrame: m × (centre, 1) is turned + (lifted + m[3]),
