@@ -43,11 +43,13 @@ inline constexpr float kPointLength2 = 1e-12f;
 float closestPointsAskew(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1,
                          glm::vec3& onP, glm::vec3& onQ);
 
+// Whether segment [a, b] stands straight up, or is a point.
+inline bool upright(const glm::vec3& a, const glm::vec3& b) { return a.x == b.x && a.z == b.z; }
+
 // Closest points of segments [p0, p1] and [q0, q1]; returns their squared distance.
 inline float closestPoints(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1,
                            glm::vec3& onP, glm::vec3& onQ) {
-    if (p1.x != p0.x || p1.z != p0.z || q1.x != q0.x || q1.z != q0.z)
-        return closestPointsAskew(p0, p1, q0, q1, onP, onQ);
+    if (!upright(p0, p1) || !upright(q0, q1)) return closestPointsAskew(p0, p1, q0, q1, onP, onQ);
     // Two upright segments (or points), as two fighters standing are, nearly every pair in a
     // crowd: the closest points sit level with each other where their heights overlap, so only
     // the heights need working out. Inline, for the crowd's thousands of pairs a step.

@@ -76,8 +76,6 @@ Aabb boundsOf(const CapsuleShape& s) {
 #endif
 }
 
-bool upright(const CapsuleShape& s) { return s.a.x == s.b.x && s.a.z == s.b.z; }
-
 // Two solids on one point have no line between them: they part along a level direction that
 // depends only on who they are, so the result is the same on every run.
 glm::vec3 partingDirection(std::uint64_t lowId, std::uint64_t highId) {
@@ -384,7 +382,7 @@ void Physics::findPairs() {
             glm::vec3 onA, onB;
             if (closestPoints(a.shape.a, a.shape.b, b.shape.a, b.shape.b, onA, onB) < reach * reach)
                 solids_.push_back({a.bodySlot, b.bodySlot, a.shape, b.shape, std::min(a.id, b.id),
-                                   std::max(a.id, b.id), a.id > b.id, upright(a.shape) && upright(b.shape)});
+                                   std::max(a.id, b.id), a.id > b.id, upright(a.shape.a, a.shape.b) && upright(b.shape.a, b.shape.b)});
             return;
         }
         if (!overlaps(a.shape, b.shape)) return;
