@@ -59,7 +59,7 @@ void Engine::frame(float dt) {
     time_.time_ += time_.delta_;
     time_.unscaledTime_ += dt;
     ++time_.frame_;
-    routines_.beginFrame();
+    routines_.beginFrame(time_.time_);
 
     scenes_.completePendingLoads();
 
@@ -78,11 +78,11 @@ void Engine::frame(float dt) {
 
     runStarts();
     forEachRunning(1, [](Component& c) { c.onUpdate(); });
-    routines_.runFrame(time_.delta_);
+    routines_.runFrame();
     forEachRunning(2, [](Component& c) { c.onLateUpdate(); });
     for (System* s : systems_) s->render();
     routines_.runEndOfFrame();
-    runDeferredDestruction(time_.delta_);
+    runDeferredDestruction();
 }
 
 namespace {
@@ -200,7 +200,7 @@ void Engine::runStarts() {
 
 void Engine::scheduleDestroy(SceneObject& o, float delay) {
     if (delay > 0.0f) {
-        delayedDestroys_.push_back({Ref<SceneObject>(o), delay, time_.frame_});
+        delayedDestroys_.push_back({Ref<SceneObject>(o), time_.time_ + delay, time_.frame_});
         return;
     }
     o.markSubtreeDestroyed();
@@ -219,14 +219,13 @@ void Engine::flushPendingDestroys(const Scene& scene) {
     }
 }
 
-void Engine::runDeferredDestruction(float dt) {
+void Engine::runDeferredDestruction() {
     if (!delayedDestroys_.empty()) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < delayedDestroys_.size(); ++i) {
             DelayedDestroy d = delayedDestroys_[i];
             if (!d.object) continue;
-            if (d.askedInFrame != time_.frame_) d.remaining -= dt;
-            if (d.remaining <= 0.0f) scheduleDestroy(*d.object, 0.0f);
+            if (d.askedInFrame != time_.frame_ && Time::reached(time_.time_, d.due)) scheduleDestroy(*d.object, 0.0f);
             else delayedDestroys_[kept++] = d;
         }
         delayedDestroys_.resize(kept);

@@ -73,7 +73,7 @@ private:
     void runStarts();
     void scheduleDestroy(SceneObject& o, float delay);
     void flushPendingDestroys(const Scene& scene);  // runs their destroy steps now (unload)
-    void runDeferredDestruction(float dt);
+    void runDeferredDestruction();
     template <class F>
     void forEachRunning(int step, F&& f);
 
@@ -101,7 +101,7 @@ private:
 
     struct DelayedDestroy {
         Ref<SceneObject> object;
-        float remaining;
+        double due;                  // the game time it goes at
         std::uint64_t askedInFrame;  // the delay counts from the frame after this one
     };
     std::vector<DelayedDestroy> delayedDestroys_;

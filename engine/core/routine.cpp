@@ -7,6 +7,7 @@
 #include "engine/core/frame_pool.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -110,7 +111,13 @@ void Routines::suspend(std::uint32_t slot, Wait wait) {
     switch (wait.kind) {
         case Wait::Kind::EndOfFrame: endPending_.push_back(e); break;
         case Wait::Kind::FixedStep: fixedPending_.push_back(e); break;
-        default: framePending_.push_back({e, wait.duration, wait.kind}); break;
+        default: {
+            // Due a duration after this frame's time; 0, less or NaN is due at once, so the wait
+            // ends next frame.
+            const double duration = wait.duration > 0.0f ? wait.duration : 0.0;
+            framePending_.push_back({e, now_ + duration, wait.kind});
+            break;
+        }
     }
 }
 
@@ -163,7 +170,7 @@ void Routines::finish(std::uint32_t slot, bool completed) {
         // A routine that ran to its end wakes its waiters at once, as a nested step would;
         // one that was stopped wakes them on the next frame.
         if (completed) step(w.slot);
-        else framePending_.push_back({w, 0.0f, Wait::Kind::NextFrame});
+        else framePending_.push_back({w, 0.0, Wait::Kind::NextFrame});
     }
     giveBack(std::move(waiters));
 }
@@ -176,17 +183,17 @@ void Routines::stopAll(Component& owner) {
     giveBack(std::move(owned));
 }
 
-void Routines::beginFrame() {
+void Routines::beginFrame(double now) {
     // A wait begun during this frame (in a fixed step, in onUpdate) is for the next frame: it
     // must not resume, nor count this frame's seconds, in this frame's routine phase.
+    now_ = now;
     frameProcessing_.swap(framePending_);
 }
 
-void Routines::runFrame(float dt) {
+void Routines::runFrame() {
     for (FrameWait& w : frameProcessing_) {
         if (w.kind == Wait::Kind::Seconds) {
-            w.remaining -= dt;
-            if (w.remaining > 0.0f) {
+            if (!Time::reached(now_, w.due)) {
                 framePending_.push_back(w);
                 continue;
             }

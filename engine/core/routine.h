@@ -36,7 +36,8 @@ struct Wait {
 
     static Wait nextFrame() { return Wait(Kind::NextFrame); }
     static Wait endOfFrame() { return Wait(Kind::EndOfFrame); }
-    // Seconds of scaled game time, counted from the next frame on; 0 or less waits one frame.
+    // Seconds of scaled game time: ends in the first frame whose game time is at least `s` past
+    // that of the frame it began in, whatever the frame steps; 0 or less waits one frame.
     static Wait seconds(float s) { return Wait(Kind::Seconds, s); }
     static Wait fixedStep() { return Wait(Kind::FixedStep); }
     // Checked once per frame from the next frame on; resumes in the first frame it holds.
@@ -135,8 +136,10 @@ public:
     std::size_t running() const { return states_.size() - free_.size(); }
 
     // Frame phases, called by the engine in its frame order.
-    void beginFrame();          // closes the list of waits that runFrame of this frame serves
-    void runFrame(float dt);    // next frame, seconds, conditions
+    // Closes the list of waits that runFrame of this frame serves; `now` is the frame's game
+    // time, from which waits for seconds begun in this frame count.
+    void beginFrame(double now);
+    void runFrame();            // next frame, seconds, conditions
     void runFixedStep();        // fixed-step waits, after the physics of that step
     void runEndOfFrame();
 
@@ -180,15 +183,16 @@ private:
     std::deque<State> states_;  // a deque, so a running step keeps its State while others start
     std::vector<std::uint32_t> free_;
     // Each phase drains `processing` while new waits collect in `pending` for the next round.
-    // A wait served by runFrame carries its own countdown, so thousands of fighters waiting out
-    // their intervals cost one pass over one array, not a look at each routine every frame. A
-    // stopped routine's wait is dropped when it comes due.
+    // A wait served by runFrame carries the game time it is due at, so thousands of fighters
+    // waiting out their intervals cost one pass over one array, not a look at each routine every
+    // frame. A stopped routine's wait is dropped when it comes due.
     struct FrameWait {
         Entry entry;
-        float remaining;  // seconds still to wait (Seconds)
+        double due;       // game time it ends at (Seconds)
         Wait::Kind kind;  // NextFrame, Seconds or Until
     };
     std::vector<FrameWait> framePending_, frameProcessing_;
+    double now_ = 0.0;  // the game time of the frame under way
     std::vector<Entry> fixedPending_, fixedProcessing_;
     std::vector<Entry> endPending_, endProcessing_;
     std::vector<std::vector<Entry>> spareLists_;

@@ -12,6 +12,12 @@ public:
     // A frame longer than this (a stall, a debugger pause) is cut to it, so a hitch never
     // turns into a burst of dozens of fixed steps.
     static constexpr float kMaxFrameDelta = 1.0f / 3.0f;
+    // Whether a wait due at game time `due` is over at game time `now`. Game time is a sum of
+    // float frame steps, and a float step is not the step it stands for (1/60 s is not one
+    // float), so a wait that is due exactly on a frame can come out a hair short of it; the slack,
+    // a small fraction of any frame step, keeps such a wait from ending a whole frame late.
+    static constexpr double kDueSlack = 1e-4;
+    static bool reached(double now, double due) { return now + kDueSlack >= due; }
 
     float deltaTime() const { return inFixedStep_ ? fixedDelta_ : delta_; }
     float frameDeltaTime() const { return delta_; }

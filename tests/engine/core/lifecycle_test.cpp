@@ -182,6 +182,18 @@ TEST_F(EngineLifecycleTest, DelayedDestroyCountsGameTimeFromTheNextFrame) {
     EXPECT_EQ(scene().find("Victim"), nullptr);
 }
 
+TEST_F(EngineLifecycleTest, DelayedDestroyGoesInTheFirstFrameItIsDueAt60Hz) {
+    // 60 steps of a float 1/60 s: a second to the frame, not 61 frames.
+    constexpr float k60Hz = 1.0f / 60.0f;
+    SceneObject& victim = make("Victim");
+    frame(k60Hz);
+    victim.destroy(1.0f);
+    frames(59, k60Hz);
+    EXPECT_NE(scene().find("Victim"), nullptr);
+    frame(k60Hz);
+    EXPECT_EQ(scene().find("Victim"), nullptr);
+}
+
 TEST_F(EngineLifecycleTest, DisabledComponentTakesNoStepsButKeepsItsRoutines) {
     SceneObject& o = make();
     Recorder& a = record(o, "A");

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -150,6 +151,37 @@ INSTANTIATE_TEST_SUITE_P(
         // 1/64 s frames: the accumulator first holds a 0.02 s step in frame 2.
         WaitCase{"FixedStep", &Wait::fixedStep, false, 1.0f, 2},
         WaitCase{"FixedStepFromUpdate", &Wait::fixedStep, true, 1.0f, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A wait for seconds ends in the first frame whose game time has reached it, at a frame step
+// that is no exact float (1/60 s) and at an uneven one: float steps that add up to a little
+// less than the wait must not hold it a whole frame longer.
+struct DueCase {
+    const char* name;
+    float seconds;
+    std::vector<float> steps;  // repeated, frame after frame
+    std::uint64_t resumesInFrame;
+};
+void PrintTo(const DueCase& c, std::ostream* os) { *os << c.name; }
+
+class RoutineDueTest : public RoutineTest, public testing::WithParamInterface<DueCase> {};
+
+TEST_P(RoutineDueTest, SecondsEndInTheFirstFrameTheyAreDue) {
+    const DueCase& p = GetParam();
+    std::uint64_t resumedAt = 0;
+    component.startRoutine(waitOnce([&] { return Wait::seconds(p.seconds); }, &resumedAt));
+    for (std::size_t i = 0; resumedAt == 0 && frameCount() < 1000; ++i) frame(p.steps[i % p.steps.size()]);
+    EXPECT_EQ(resumedAt, p.resumesInFrame);
+}
+
+const std::vector<float> k60Hz{1.0f / 60.0f};
+const std::vector<float> kUneven{0.01f, 0.03f};
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RoutineDueTest,
+    testing::Values(DueCase{"TenthAt60Hz", 0.1f, k60Hz, 6}, DueCase{"FifthAt60Hz", 0.2f, k60Hz, 12},
+                    DueCase{"SecondAt60Hz", 1.0f, k60Hz, 60}, DueCase{"TwoSecondsAt60Hz", 2.0f, k60Hz, 120},
+                    DueCase{"UnevenSteps", 0.2f, kUneven, 10}, DueCase{"UnevenStepsPastTheWait", 0.1f, kUneven, 6},
+                    DueCase{"UnevenStepsLong", 2.0f, kUneven, 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, UntilIsCheckedOncePerFrameFromTheNextFrameOn) {
