@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -80,7 +81,7 @@ SceneObject& drawn(engine::Scene& scene, std::string name, SceneObject& parent, 
                    float yaw = 0.0f) {
     SceneObject& o = scene.create(std::move(name), &parent);
     o.transform().setPosition(centre);
-    o.transform().setRotation(glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
+    o.transform().setRotation(engine::math::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f)));
     o.transform().setLocalScale(size);
     o.addComponent<engine::MeshRenderer>(mesh, material);
     return o;

@@ -8,6 +8,7 @@
 
 #include "app/arena.h"
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -244,7 +245,10 @@ void Autoplay::steer(double now) {
     if (!stickDown_) {
         // The thumb comes down low in the middle of the screen, a little off each time.
         const glm::vec2 screen = input_.screenSize();
-        stickHome_ = screen * glm::vec2(random_.range(0.38f, 0.62f), random_.range(0.16f, 0.28f));
+        // Across first, then up: one draw per statement, in the same order on every compiler.
+        const float across = random_.range(0.38f, 0.62f);
+        const float up = random_.range(0.16f, 0.28f);
+        stickHome_ = screen * glm::vec2(across, up);
         stickAt_ = stickAim_ = stickHome_;
         input_.pointerDown(kStickFinger, stickAt_);
         stickDown_ = true;
@@ -267,7 +271,7 @@ void Autoplay::think(double now) {
         heading_ = length > 1e-4f ? blended / length : wanted;
     } else if (glm::length(heading_) == 0.0f) {
         const float angle = random_.range(0.0f, 6.2831853f);
-        heading_ = {std::cos(angle), 0.0f, std::sin(angle)};
+        heading_ = {engine::math::cos(angle), 0.0f, engine::math::sin(angle)};
     }
     // Only the stick's direction counts; the thumb stays within the base, as a thumb does.
     const float maxDelta = joystick_ && joystick_->maxDeltaMag > 0.0f ? joystick_->maxDeltaMag : 100.0f * screenScale();
@@ -359,9 +363,11 @@ void Autoplay::moveStick(double now) {
 
 void Autoplay::tapOn(const engine::SceneObject& target, double at) {
     const engine::ScreenRect r = rectOf(target);
-    // Somewhere in the middle half of the button, where a finger aims.
+    // Somewhere in the middle half of the button, where a finger aims; across drawn first.
     const glm::vec2 size = r.size * r.scale;
-    const glm::vec2 pixel = r.origin + size * glm::vec2(random_.range(0.25f, 0.75f), random_.range(0.25f, 0.75f));
+    const float across = random_.range(0.25f, 0.75f);
+    const float up = random_.range(0.25f, 0.75f);
+    const glm::vec2 pixel = r.origin + size * glm::vec2(across, up);
     if (!allowed(pixel)) return;
     taps_.push_back({pixel, at, false});
 }

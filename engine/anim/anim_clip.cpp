@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/math.h"
+
 namespace engine {
 
 void AnimClip::sampleAt(float normalizedTime, Pose& out) const {
@@ -21,9 +23,9 @@ float smooth(float u) {
 }
 
 void sampleIdle(float t, Pose& p) {
-    const float breath = std::sin(kTau * t);
+    const float breath = math::sin(kTau * t);
     p = Pose{};
-    p.hipsHeight = Pose::kRestHipsHeight - 0.005f * (1.0f - std::cos(kTau * t));
+    p.hipsHeight = Pose::kRestHipsHeight - 0.005f * (1.0f - math::cos(kTau * t));
     p[Bone::Torso].x = 0.02f * breath;
     p[Bone::Head].x = -0.015f * breath;
     p[Bone::LeftArm].z = -0.08f - 0.01f * breath;
@@ -34,9 +36,9 @@ void sampleIdle(float t, Pose& p) {
 // sideways; the arms counter-swing the legs, and the torso leans into the direction of travel.
 void runCycle(float t, Pose& p, float pitchSwing, float rollSwing, float leanPitch, float leanRoll) {
     const float phase = kTau * t;
-    const float s = std::sin(phase);
+    const float s = math::sin(phase);
     p = Pose{};
-    p.hipsHeight = Pose::kRestHipsHeight - 0.05f - 0.03f * std::cos(2.0f * phase);
+    p.hipsHeight = Pose::kRestHipsHeight - 0.05f - 0.03f * math::cos(2.0f * phase);
     p[Bone::Hips].y = -0.1f * s;
     p[Bone::Torso] = {leanPitch, 0.1f * s, leanRoll};
     p[Bone::Head].x = -0.5f * leanPitch;
@@ -66,7 +68,7 @@ void sampleAttack(float t, Pose& p) {
 // Topples backwards over most of the clip, settles with a small bounce, and ends lying flat.
 void sampleDie(float t, Pose& p) {
     const float fall = smooth(t / 0.7f);
-    const float settle = t > 0.7f ? std::sin(std::numbers::pi_v<float> * (t - 0.7f) / 0.3f) : 0.0f;
+    const float settle = t > 0.7f ? math::sin(std::numbers::pi_v<float> * (t - 0.7f) / 0.3f) : 0.0f;
     p = Pose{};
     p.hipsHeight = Pose::kRestHipsHeight - 0.8f * fall + 0.03f * std::max(settle, 0.0f);
     p[Bone::Hips].x = -1.45f * fall;

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -59,7 +60,7 @@ void Animator::setFloat(int param, float value, float dampTime, float deltaTime)
     if (!(dampTime > 0.0f)) {
         current = value;
     } else if (deltaTime > 0.0f) {
-        current += (value - current) * (1.0f - std::exp(-deltaTime / dampTime));
+        current += (value - current) * (1.0f - math::exp(-deltaTime / dampTime));
     }
 }
 

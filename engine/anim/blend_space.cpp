@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include "engine/core/math.h"
+
 namespace engine {
 
 namespace {
@@ -29,7 +31,7 @@ BlendSpace::BlendSpace(const std::vector<AnimMotion>& motions) {
             if (centre_) throw std::invalid_argument("two motions at the centre (0, 0)");
             centre_ = m.clip;
         } else {
-            spokes_.push_back({std::atan2(m.position.y, m.position.x), m.position, m.clip});
+            spokes_.push_back({math::atan2(m.position.y, m.position.x), m.position, m.clip});
         }
     }
     if (!centre_) throw std::invalid_argument("no motion at the centre (0, 0)");
@@ -48,7 +50,7 @@ int BlendSpace::weigh(glm::vec2 p, Weights& out) const {
         out[0] = {centre_, 1.0f};
         return 1;
     }
-    const float angle = std::atan2(p.y, p.x);
+    const float angle = math::atan2(p.y, p.x);
     // The neighbours on either side of the point's direction, wrapping round the circle.
     const auto next = std::upper_bound(spokes_.begin(), spokes_.end(), angle,
                                        [](float a, const Spoke& s) { return a < s.angle; });

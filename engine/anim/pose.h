@@ -13,6 +13,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/math.h"
+
 namespace engine {
 
 enum class Bone : std::uint8_t { Hips, Torso, Head, LeftArm, RightArm, LeftLeg, RightLeg };
@@ -37,7 +39,7 @@ struct Pose {
     glm::vec3& operator[](Bone b) { return angles[static_cast<std::size_t>(b)]; }
     const glm::vec3& operator[](Bone b) const { return angles[static_cast<std::size_t>(b)]; }
 
-    glm::quat rotation(Bone b) const { return glm::quat((*this)[b]); }
+    glm::quat rotation(Bone b) const { return math::fromEuler((*this)[b]); }
 
     bool operator==(const Pose&) const = default;
 };

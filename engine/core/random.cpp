@@ -39,7 +39,10 @@ int Random::range(int min, int max) {
 
 glm::vec2 Random::insideUnitCircle() {
     for (;;) {
-        const glm::vec2 p(range(-1.0f, 1.0f), range(-1.0f, 1.0f));
+        // One draw per statement: the order of a call's arguments is the compiler's choice.
+        const float x = range(-1.0f, 1.0f);
+        const float y = range(-1.0f, 1.0f);
+        const glm::vec2 p(x, y);
         if (p.x * p.x + p.y * p.y <= 1.0f) return p;
     }
 }

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <glm/common.hpp>
 
+#include "engine/core/math.h"
 #include "engine/nav/nav_mesh_error.h"
 
 namespace engine {
@@ -135,8 +136,8 @@ void markObstacles(rcContext& ctx, const NavArena& a, rcCompactHeightfield& chf)
     const float hmax = ground + 1.0f;
     for (const NavBox& b : a.boxes) {
         if (!blocksGround(b.center.y - b.size.y * 0.5f, b.center.y + b.size.y * 0.5f, a)) continue;
-        const float c = std::cos(b.yaw);
-        const float s = std::sin(b.yaw);
+        const float c = math::cos(b.yaw);
+        const float s = math::sin(b.yaw);
         const float hx = b.size.x * 0.5f;
         const float hz = b.size.z * 0.5f;
         float corners[12];

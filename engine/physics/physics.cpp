@@ -12,6 +12,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
@@ -84,7 +85,7 @@ glm::vec3 partingDirection(std::uint64_t lowId, std::uint64_t highId) {
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 29;
     const float angle = static_cast<float>(h >> 40) * (2.0f * std::numbers::pi_v<float> / 16777216.0f);
-    return {std::cos(angle), 0.0f, std::sin(angle)};
+    return {math::cos(angle), 0.0f, math::sin(angle)};
 }
 
 }  // namespace

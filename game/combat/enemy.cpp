@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/time.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/core/scene_object.h"
@@ -121,7 +122,7 @@ void Enemy::onFixedUpdate() {
         engine::Transform& t = transform();
         const glm::quat now = t.rotation();
         if (now != facing_) {
-            const glm::quat turned = glm::slerp(now, facing_, std::min(1.0f, kTurnRate * dt));
+            const glm::quat turned = engine::math::slerp(now, facing_, std::min(1.0f, kTurnRate * dt));
             t.setRotation(std::abs(glm::dot(turned, facing_)) > kFacing ? facing_ : turned);
         }
     }

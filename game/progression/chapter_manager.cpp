@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/prefs/prefs.h"
 #include "game/combat/enemy.h"
@@ -86,7 +87,7 @@ void ChapterManager::onCreate() {
     ChapterLevel = ChapterIndex + 1;
     // In single precision, as the kill targets have always been worked out: chapter 1 of a
     // scale of 100 is 47, chapter 8 is 100.
-    EnemeyCount = static_cast<int>(std::log10(static_cast<float>(ChapterLevel + 2)) * chapterEnemy->Value());
+    EnemeyCount = static_cast<int>(engine::math::log10(static_cast<float>(ChapterLevel + 2)) * chapterEnemy->Value());
 
     EventManager::onEnemyDie.add<&ChapterManager::onEnemyDie>(this);
     EventManager::onLevelCompleted.add<&ChapterManager::onLevelCompleted>(this);

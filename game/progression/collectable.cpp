@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -58,7 +59,7 @@ engine::Routine Collectable::Land() {
 void Collectable::onFixedUpdate() {
     if (!isVisible) return;
     const float degrees = engine::Engine::get().time().fixedDeltaTime() * kSpinDegreesPerSecond;
-    mT_->setLocalRotation(mT_->localRotation() * glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+    mT_->setLocalRotation(mT_->localRotation() * engine::math::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
 void Collectable::onTriggerEnter(engine::Collider& other) {

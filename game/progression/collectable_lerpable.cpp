@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -26,7 +27,7 @@ void Collectable_Lerpable::onEnable() {
     }
     const float x = static_cast<float>(random.range(-45, 45));
     const float z = static_cast<float>(random.range(-10, 10));
-    body->transform().setRotation(glm::quat(glm::radians(glm::vec3(x, 0.0f, z))));
+    body->transform().setRotation(engine::math::fromEuler(glm::radians(glm::vec3(x, 0.0f, z))));
 }
 
 void Collectable_Lerpable::onDisable() {

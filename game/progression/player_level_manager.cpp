@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/math.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/progression/float_value.h"
@@ -34,7 +35,7 @@ engine::Routine PlayerLevelManager::AnnounceFirstLevel() {
 
 void PlayerLevelManager::SetMaxLevel() {
     const float unit = expPerEnemy ? expPerEnemy->Value() : 1.0f;
-    maxExpOfLevel = std::exp(static_cast<float>(PlayerLevel)) * unit * 2.0f;
+    maxExpOfLevel = engine::math::exp(static_cast<float>(PlayerLevel)) * unit * 2.0f;
 }
 
 void PlayerLevelManager::CheckStats() {

@@ -7,6 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "game/combat/agent_card.h"
@@ -101,7 +102,7 @@ void Squad::onFixedUpdate() {
     } else if (glm::dot(deltaMoveVector, deltaMoveVector) > 0.0f) {
         aimRot = engine::lookRotation(deltaMoveVector);
     }
-    t.setRotation(glm::slerp(t.rotation(), aimRot, std::min(1.0f, kTurnRate * dt)));
+    t.setRotation(engine::math::slerp(t.rotation(), aimRot, std::min(1.0f, kTurnRate * dt)));
     if (engine::Animator* animator = mAnimator()) {
         animator->setFloat(AnimParameters::velHorizontal, locoVector.x, kLocoDamping, dt);
         animator->setFloat(AnimParameters::velVertical, locoVector.z, kLocoDamping, dt);

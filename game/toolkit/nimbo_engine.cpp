@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/rect_transform.h"
@@ -36,7 +37,7 @@ V lerp(const V& a, const V& b, float c) {
 
 // Half a sine over f in [0, 1]: 0 at both ends, 1 in the middle. Taken on the raw fraction, so
 // an effect with a negative time (whose fraction runs below 0) dips under its line.
-float arc(float f) { return std::sin(f * 180.0f * 0.017453292f); }
+float arc(float f) { return engine::math::sin(f * 180.0f * 0.017453292f); }
 
 // A vector too short to give a trustworthy direction gives none, so a move toward a point a
 // hair away stands still instead of darting off along rounding noise.
@@ -307,7 +308,7 @@ RoutineHandle NimboEngine::Rotate_OverTime(ObjectRef from, ObjectRef target, flo
             if (!o || !goal) return false;
             // Recomputed every frame so a moving target is followed.
             const glm::quat look = engine::lookRotation(goal->transform().position() - o->transform().position());
-            o->transform().setRotation(glm::slerp(r0, look, clamp01(f)));
+            o->transform().setRotation(engine::math::slerp(r0, look, clamp01(f)));
             return true;
         },
         [] {}));

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "game/core/event_manager.h"
 
 namespace {
@@ -13,7 +14,11 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 glm::vec3 insideUnitSphere() {
     engine::Random& r = engine::Engine::get().random();
     for (;;) {
-        const glm::vec3 p(r.range(-1.0f, 1.0f), r.range(-1.0f, 1.0f), r.range(-1.0f, 1.0f));
+        // One draw per statement, so x, y and z come in the same order on every compiler.
+        const float x = r.range(-1.0f, 1.0f);
+        const float y = r.range(-1.0f, 1.0f);
+        const float z = r.range(-1.0f, 1.0f);
+        const glm::vec3 p(x, y, z);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
@@ -41,7 +46,7 @@ void CamStickControl::onCameraShake(float magnitude) { shakeDuration = magnitude
 void CamStickControl::onLateUpdate() {
     const float dt = engine::Engine::get().time().deltaTime();
     movePos += (AimPos - movePos) * clamp01(dt * LerpPosSpeed);
-    moveRot = glm::slerp(moveRot, AimRot, clamp01(dt * LerpRotSpeed));
+    moveRot = engine::math::slerp(moveRot, AimRot, clamp01(dt * LerpRotSpeed));
     moveGap += (AimGap - moveGap) * clamp01(dt * LerpGapSpeed);
     if (shakeDuration > 0.0f) {
         // Drawn even when the player turned shaking off, so the setting leaves the run's other

@@ -116,4 +116,17 @@ TEST(RandomTest, InsideUnitCircleIsInsideAndCoversEveryQuadrant) {
     for (int q : quadrants) EXPECT_GT(q, 2000);
 }
 
+TEST(RandomTest, InsideUnitCircleDrawsXBeforeY) {
+    // The same point from every compiler: x is the first draw, y the second.
+    Random circle(5), draws(5);
+    const glm::vec2 p = circle.insideUnitCircle();
+    for (;;) {
+        const float x = draws.range(-1.0f, 1.0f);
+        const float y = draws.range(-1.0f, 1.0f);
+        if (x * x + y * y > 1.0f) continue;
+        EXPECT_EQ(p, glm::vec2(x, y));
+        break;
+    }
+}
+
 }  // namespace
