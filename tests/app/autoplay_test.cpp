@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -21,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
+#include "game/progression/chapter_manager.h"
 #include "game/ui/pause_menu.h"
 #include "tests/app/fresh_catalogues.h"
 #include "tests/app/trace_lines.h"
@@ -110,15 +113,19 @@ TEST_F(AutoplayTest, HastyTapsTakeEveryChoiceOnceAndTheResultReloadsOnce) {
     // Every choice tapped while it springs in and then twice, the result pressed twice; besides
     // the level's own, level-ups and recruit pickups come as the game raises them, each a second
     // into the play after the last choice.
+    // The boss is held back until the last of them is raised, so that however soon a course of
+    // play reaches the kill target, the level is still on when they come.
     const AutoplayHabits hasty{1.0f, 1.0f, 1.0f};
     int raisedChoices = 0;
     double playingSince = 0.0;
+    int killTarget = 0;
     const Run run = play("hasty", hasty, [&](double levelTime) {
+        if (killTarget == 0) killTarget = std::exchange(ChapterManager::EnemeyCount, std::numeric_limits<int>::max());
         if (GameManager::isPaused()) playingSince = levelTime;
         if (raisedChoices >= 4 || GameManager::isFinished() || levelTime < playingSince + 1.0) return;
         if (raisedChoices % 2 == 0) EventManager::Fire_onPlayerLevelUp(raisedChoices + 1);
         else EventManager::Fire_onGetNewSquad();
-        ++raisedChoices;
+        if (++raisedChoices == 4) ChapterManager::EnemeyCount = killTarget;
     });
     ASSERT_EQ(raisedChoices, 4);
     EXPECT_EQ(run.gameLoads, 2) << "two presses of the result, one reload";
