@@ -37,6 +37,8 @@ protected:
         rig->onCameraShake(0.0f);  // the shake time is shared: none left over from another test
     }
     void TearDown() override {
+        // Nothing in the game turns the aim: a later test's camera expects it as a program starts.
+        CamStickControl::AimRot = glm::quat(1, 0, 0, 0);
         CamStickControl::shakeEnabled = true;
         EventManager::onCameraShake.clear();
     }

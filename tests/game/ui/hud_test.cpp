@@ -16,6 +16,7 @@
 #include "game/core/scene_changer.h"
 #include "game/core/scene_index.h"
 #include "game/progression/chapter_manager.h"
+#include "game/progression/player_level_manager.h"
 #include "game/ui/chapter_area.h"
 #include "game/ui/level_area.h"
 #include "game/ui/level_complete_panel.h"
@@ -34,6 +35,7 @@ engine::SceneObject& rectObject(engine::Scene& scene, const char* name, engine::
 class HudMetersTest : public paneltest::PanelTest {
 protected:
     HudMetersTest() {
+        PlayerLevelManager::PlayerLevel = 1;  // as a level's player level manager starts it
         engine.beginCreationBatch();  // authored before any creation step runs, as a scene is
         engine::SceneObject& levelMeter = rectObject(scene(), "LevelArea", canvas, {500, 150});
         level = &levelMeter.addComponent<LevelArea>();
