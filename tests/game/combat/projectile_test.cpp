@@ -2,9 +2,14 @@
 
 #include "game/combat/projectile.h"
 
+#include <memory>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/physics/sphere_collider.h"
 #include "tests/game/combat/combat_fixture.h"
 
@@ -53,7 +58,9 @@ TEST_F(ProjectileTest, ABulletHurtsTheFirstOpponentOnlyStopsAndIsFreeASecondLate
     EXPECT_FALSE(bullet.mainMesh->activeSelf());
     EXPECT_NEAR(bullet.transform().position().z, 3.0f, 0.6f) << "stopped dead at its victim";
     EXPECT_FALSE(idle(bullet));
-    frames(64);  // a second of impact
+    frames(32);
+    EXPECT_TRUE(impactShown(bullet)) << "the impact stays a full second";
+    frames(32);
     EXPECT_TRUE(idle(bullet));
     EXPECT_FALSE(impactShown(bullet));
     EXPECT_TRUE(bullet.mainMesh->activeSelf()) << "ready for its next release";
@@ -95,6 +102,7 @@ TEST_F(ProjectileTest, ABombLandsOnItsPointAndHurtsEveryOpponentInReachOnce) {
     dead.GetDamage(attackBy(nullptr, 100.0f));
     const int deadHits = dead.hits;
     Projectile& bomb = projectile(false);
+    bomb.hitSFX = std::make_shared<const engine::AudioClip>("blast", 64, std::vector<float>(64, 0.5f));
     int reached = 0;
     bomb.Release_Bomb(attackBy(&bomber, 7.0f, 1.5f), {0, 1, 0}, {5, 0, 0}, 10.0f, 1.0f,
                       NimboEngine::Action([&reached] { ++reached; }));
@@ -109,10 +117,24 @@ TEST_F(ProjectileTest, ABombLandsOnItsPointAndHurtsEveryOpponentInReachOnce) {
     EXPECT_EQ(bomber.hits, 0);
     EXPECT_EQ(inside.CurrentHP(), 3.0f) << "full damage, no fall-off";
     EXPECT_TRUE(impactShown(bomb));
+    // The landing is heard from where it fell, at full volume and its own pitch.
+    const auto* blast = bomb.object().getComponent<engine::AudioSource>();
+    ASSERT_NE(blast, nullptr);
+    EXPECT_TRUE(blast->isPlaying());
+    EXPECT_EQ(blast->clip(), bomb.hitSFX);
+    EXPECT_EQ(blast->volume(), 1.0f);
+    EXPECT_EQ(blast->pitch(), 1.0f);
+    EXPECT_EQ(blast->minDistance(), 5.0f);
+    EXPECT_EQ(blast->maxDistance(), 10.0f);
+    EXPECT_EQ(blast->spatialBlend(), 1.0f);
+
+    // The impact stays a full second from the landing (32 or 33 frames in), then the bomb is free.
+    frames(62);
+    EXPECT_TRUE(impactShown(bomb));
+    frames(2);
+    ASSERT_TRUE(idle(bomb));
 
     // Without a callback it lands and hurts all the same.
-    frames(64);
-    ASSERT_TRUE(idle(bomb));
     bomb.Release_Bomb(attackBy(&bomber, 1.0f, 1.5f), {0, 1, 0}, {5, 0, 0}, 10.0f, 1.0f);
     frames(33);
     EXPECT_EQ(inside.hits, 2);
