@@ -65,6 +65,7 @@ TEST(AgentStats, EachKindGrowsItsStatByABaseStepAndTheOfferShowsThatStep) {
         std::vector<float> afterEachPick;
         const char* offerBeforeSecondPick;
         int levelBeforeSecondPick;
+        float start = 0.0f;  // the stat on the card; 0 leaves the record's default
     };
     const Case cases[] = {
         {UpgradeType::Health, 0.2f, &AgentStats::MaxHP, {120.0f, 140.0f},
@@ -78,6 +79,9 @@ TEST(AgentStats, EachKindGrowsItsStatByABaseStepAndTheOfferShowsThatStep) {
         // The interval compounds on its current value.
         {UpgradeType::AttackInterval, -0.1f, &AgentStats::AttackInterval, {0.18f, 0.162f},
          "<color=yellow>0.18 sec</color><color=green>-0.02</color>", 1},
+        // The shotgun's card: a step from its 0.9 would promise -0.09, not what the pick takes.
+        {UpgradeType::AttackInterval, -0.1f, &AgentStats::AttackInterval, {0.81f, 0.729f},
+         "<color=yellow>0.81 sec</color><color=green>-0.08</color>", 1, 0.9f},
         // The accuracy counter reads 1, then 2 for good; the value keeps its step.
         {UpgradeType::Accuracy, 0.5f, &AgentStats::Accuracy, {0.45f, 0.6f, 0.75f},
          "<color=yellow>0.45 </color><color=green>+ 0.15</color>", 1},
@@ -85,7 +89,9 @@ TEST(AgentStats, EachKindGrowsItsStatByABaseStepAndTheOfferShowsThatStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(kUpgradeTypeNames.of(c.type)));
         const Upgrade upgrade = upgradeOf(c.type, c.difference);
-        AgentStats stats = AgentStats().Copy();
+        AgentStats card;
+        if (c.start != 0.0f) card.*c.stat = c.start;
+        AgentStats stats = card.Copy();
         for (std::size_t pick = 0; pick < c.afterEachPick.size(); ++pick) {
             if (pick == 1) {
                 const UpgradeInfo info = offer(stats, upgrade);
