@@ -28,6 +28,7 @@ TEST_F(RadarTest, TheSphereListsOpponentsAsTheyComeAndSaysWhenTheLastLeaves) {
 
     Fighter& orc = fighter("Orc", Team::Enemy, {1, 0, 0});
     fighter("Friend", Team::Player, {1, 0, 1});  // the same side: never heard
+    fighter("Untagged", Team::Enemy, {-1, 0, 0}).object().setTag("Untagged");  // not tagged a hit volume: never heard
     // A second hit volume on the orc: one entry, two arrivals.
     orc.object().addComponent<engine::SphereCollider>().setRadius(0.2f);
     step();
@@ -54,6 +55,7 @@ TEST_F(RadarTest, TheNearestLivingOpponentWinsAndOfTwoAsNearTheFirstListed) {
     fighter("Far", Team::Enemy, {6, 0, 0});
     fighter("Friend", Team::Player, {1, 0, 0});
     Fighter& dying = fighter("Dying", Team::Enemy, {0, 0, -1});
+    fighter("Fallen", Team::Enemy, {-0.9f, 0, 0}, 0.0f);  // no hit points, its volume still on
     fighter("Beyond", Team::Enemy, {20, 0, 0});
     dying.GetDamage(attackBy(nullptr, 100.0f));
     step();
