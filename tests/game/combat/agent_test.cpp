@@ -56,7 +56,10 @@ TEST_F(AgentTest, HitsTakeHitPointsAndTheOneThatReachesZeroKillsOnce) {
         std::vector<float> ratios;
         int deaths = 0;
         auto onRatio = [&](float r) { ratios.push_back(r); };
-        auto onDeath = [&] { ++deaths; };
+        auto onDeath = [&] {
+            ++deaths;
+            EXPECT_EQ(ratios.size(), c.ratios.size()) << "the killing hit's ratio is heard before the death";
+        };
         o.onHpRatioChanged.add(engine::Delegate<float>::of(&onRatio));
         o.onDie.add(engine::Delegate<>::of(&onDeath));
         for (float h : c.hits) o.GetDamage(hit(h));
@@ -119,6 +122,7 @@ TEST_F(AgentTest, TheUpperBodyBlendsAt8PerSecondInOneRoutineToTheLastAim) {
     frame(0.05f);
     EXPECT_NEAR(o.mAnimator()->getLayerWeight(1), 0.8f, 1e-5f) << "a step as it starts and one this frame, 0.4 each";
     o.SetUpperLayerWeight(0.5f);  // followed by the routine already running
+    EXPECT_NEAR(o.mAnimator()->getLayerWeight(1), 0.8f, 1e-5f) << "taken up from the next frame: a second routine would step at once";
     frames(20, 0.05f);
     EXPECT_FALSE(o.isLayerWeightLerping);
     EXPECT_NEAR(o.mAnimator()->getLayerWeight(1), 0.5f, 0.01f);
