@@ -1,5 +1,6 @@
 // How each squad kind fires: where its bullets, pellets and bombs go for the accuracy it has.
 
+#include <functional>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -141,6 +142,29 @@ TEST_F(AttackStylesTest, ABomberLandsOnTheTargetsFeetAtFullAccuracyAndWithinOneU
     }
     EXPECT_GT(farthest, 0.3f);
     EXPECT_EQ(target.hits, 13) << "radius 1.5 reaches the target from anywhere in the disc";
+}
+
+TEST_F(AttackStylesTest, ARiflemansBulletThatMissesLastsTwoSecondsAndAShotgunsPelletsOne) {
+    Fighter& target = fighter("Target", Team::Enemy, {0.0f, 0.0f, 100.0f});  // beyond any shot's flight
+    struct Case {
+        const char* style;
+        std::function<Squad&()> member;
+        int framesOfLife;
+    };
+    const Case cases[] = {
+        {"rifleman", [this]() -> Squad& { return member<Squad_Rifleman>(1.0f); }, 128},
+        {"shotgun", [this]() -> Squad& { return member<Squad_Shotgun>(0.0f); }, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        c.member().CastAttack(&target);
+        const std::vector<Projectile*> fired = shots();
+        ASSERT_FALSE(fired.empty());
+        frames(c.framesOfLife - 1);
+        EXPECT_EQ(shots(), fired);
+        frames(2);
+        EXPECT_THAT(shots(), testing::IsEmpty());
+    }
 }
 
 }  // namespace
