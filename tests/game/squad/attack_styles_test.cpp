@@ -1,6 +1,8 @@
 // How each squad kind fires: where its bullets, pellets and bombs go for the accuracy it has.
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -8,6 +10,8 @@
 #include <glm/geometric.hpp>
 
 #include "engine/assets/template.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "game/combat/agent_card.h"
@@ -58,6 +62,7 @@ protected:
         stats.Accuracy = accuracy;
         stats.AttackDistance = 0.0f;  // its own attack cycle finds no one: only the test's attacks fly
         m.Prepare(&card, &stats, Team::Player);
+        m.Prepare_Attack();  // its sounds, as its activation makes them
         return m;
     }
     // The shots in flight, in the order they left.
@@ -164,6 +169,58 @@ TEST_F(AttackStylesTest, ARiflemansBulletThatMissesLastsTwoSecondsAndAShotgunsPe
         EXPECT_EQ(shots(), fired);
         frames(2);
         EXPECT_THAT(shots(), testing::IsEmpty());
+    }
+}
+
+TEST_F(AttackStylesTest, EachKindSoundsItsShotsAtItsOwnVolumesAndAPitchAroundOneHeardFromAfar) {
+    Fighter& target = fighter("Target", Team::Enemy, {0.0f, 0.0f, 6.0f}, 1e6f);
+    // Long enough that every shot of the test is still sounding: each one has a source of its own.
+    const engine::AudioClipPtr bang =
+        std::make_shared<const engine::AudioClip>("bang", 64, std::vector<float>(64 * 60, 0.5f));
+    // Every draw within the range, and the draws reaching near both of its ends.
+    const auto expectSpread = [](const std::vector<float>& drawn, float low, float high) {
+        const auto [least, most] = std::minmax_element(drawn.begin(), drawn.end());
+        const float near = 0.1f * (high - low);
+        EXPECT_GE(*least, low);
+        EXPECT_LT(*least, low + near);
+        EXPECT_LE(*most, high);
+        EXPECT_GT(*most, high - near);
+    };
+    struct Case {
+        const char* style;
+        std::function<Squad&()> member;
+        float quietest, loudest;
+    };
+    const Case cases[] = {
+        {"rifleman", [this]() -> Squad& { return member<Squad_Rifleman>(0.5f); }, 0.6f, 0.8f},
+        {"shotgun", [this]() -> Squad& { return member<Squad_Shotgun>(0.5f); }, 0.4f, 0.5f},
+        {"bomber", [this]() -> Squad& { return member<Squad_Bomber>(0.5f, kBomb); }, 0.6f, 0.8f},
+    };
+    constexpr std::size_t kShots = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        Squad& m = c.member();
+        m.shootSFX = bang;
+        for (std::size_t i = 0; i < kShots; ++i) {
+            for (Projectile* p : shots()) p->Deactivate();
+            m.CastAttack(&target);
+        }
+        std::vector<float> volumes, pitches, fullUpTo, fadingTo, blends;
+        for (const auto& component : m.object().components()) {
+            const auto* s = dynamic_cast<const engine::AudioSource*>(component.get());
+            if (!s || !s->isPlaying() || s->clip() != bang) continue;
+            volumes.push_back(s->volume());
+            pitches.push_back(s->pitch());
+            fullUpTo.push_back(s->minDistance());
+            fadingTo.push_back(s->maxDistance());
+            blends.push_back(s->spatialBlend());
+        }
+        ASSERT_EQ(volumes.size(), kShots) << "every shot is heard";
+        EXPECT_THAT(fullUpTo, testing::Each(5.0f));
+        EXPECT_THAT(fadingTo, testing::Each(100.0f));
+        EXPECT_THAT(blends, testing::Each(1.0f)) << "fully positional";
+        expectSpread(volumes, c.quietest, c.loudest);
+        expectSpread(pitches, 0.9f, 1.1f);
     }
 }
 
