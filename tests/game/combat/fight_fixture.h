@@ -31,8 +31,7 @@ protected:
         EventManager::onPause.clear();
     }
 
-    // The level's finished flag, set as the game sets it; unset, with the pause flag, as a new
-    // level's game manager unsets them.
+    // The level's finished flag, set as the game sets it; unset by a game manager's first frame.
     void finishLevel(bool finished) {
         if (finished) {
             EventManager::onLevelCompleted.clear();
@@ -40,12 +39,9 @@ protected:
             frame();
             EventManager::Fire_onLevelCompleted(true);
         } else {
-            // A game manager's first frame unsets the finished flag; it hears the pause flag
-            // unset too, which a level played before may have left set.
             engine::Scene scratch("Scratch", -1);
             scratch.create("GameManager").addComponent<GameManager>();
             frame();
-            EventManager::Fire_onPause(false);
         }
         EventManager::onLevelCompleted.clear();
     }
