@@ -4,6 +4,7 @@
 #   make            build everything into build/
 #   make run        build, then play (ARGS="..." replaces the default arguments)
 #   make test       build, then run all tests (under Xvfb when there is no display)
+#   make test-shuffled  build, then run the test program with its tests in an order drawn afresh
 #   make bench      build, then run the benchmarks
 #   make fuzzers    build the libFuzzer programs into build/fuzz (Clang, ASan + UBSan)
 #   make fuzz       build them, then run each for FUZZ_SECONDS (fuzz/run)
@@ -11,6 +12,7 @@
 #
 # Variables: BUILD_DIR (build), WERROR (OFF; ON turns warnings into errors),
 # CMAKE_FLAGS (extra cache settings, e.g. -DRINGSQUAD_SANITIZE=ON), JOBS (all cores),
+# SHUFFLE_SEED (the order of test-shuffled; a new one each time),
 # FUZZ_SECONDS (300 per target), FUZZ_TARGETS (all: data_asset prefs font command_line), FUZZ_FLAGS (extra
 # libFuzzer flags, e.g. "-fork=1 -ignore_crashes=1" to go on past a finding).
 
@@ -42,7 +44,7 @@ FUZZ_FLAGS   ?=
 XVFB_RUN := $(if $(DISPLAY),,$(shell command -v xvfb-run 2>/dev/null))
 TEST_SCREEN := $(if $(XVFB_RUN),$(XVFB_RUN) -a -s "-screen 0 1280x1024x24")
 
-.PHONY: build setup configure run test bench fuzzers fuzz clean
+.PHONY: build setup configure run test test-shuffled bench fuzzers fuzz clean
 .DEFAULT_GOAL := build
 
 setup:
@@ -66,6 +68,12 @@ endif
 
 test: build
 	$(TEST_SCREEN) ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Every test starts from the same state, so any order passes: a test that leans on what one
+# before it left fails here. The program prints the seed; SHUFFLE_SEED=N plays that order again.
+SHUFFLE_SEED ?= $(shell shuf -i 1-99999 -n 1)
+test-shuffled: build
+	$(TEST_SCREEN) $(BUILD_DIR)/ringsquad_tests --gtest_shuffle --gtest_random_seed=$(SHUFFLE_SEED)
 
 bench: build
 	$(BUILD_DIR)/ringsquad_bench $(BENCH_ARGS)
