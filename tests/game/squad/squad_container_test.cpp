@@ -64,6 +64,7 @@ protected:
         EventManager::onUpgradeInfosReady.clear();
         EventManager::onPlayerLevelUp.clear();
         EventManager::onHeroSpawned.clear();
+        SquadContainer::Pos = glm::vec3(0.0f);
     }
 
     // A card of `type`; with no enemy about, its members never fire.
@@ -166,6 +167,10 @@ TEST_F(SquadContainerTest, MembersJoinNearTheCentreAndTheLastOneToFallLosesTheLe
     ASSERT_EQ(c.squadsList.size(), 3u);
     EXPECT_THAT(c.cardsList, testing::ElementsAre(cardOf(SquadType::Rifleman), cardOf(SquadType::Shotgun)));
     EXPECT_EQ(c.squadsList[1]->agentStats(), first.agentStats()) << "one kind, one shared record";
+    // Enemies and spawns go by where the leader stands, not by the container's centre.
+    first.transform().setPosition({9.0f, 0.0f, -2.0f});
+    frames(2);  // a physics step
+    EXPECT_EQ(SquadContainer::Pos, glm::vec3(9.0f, 0.0f, -2.0f));
 
     std::vector<std::string> said;
     auto paused = [&](bool p) { said.push_back(p ? "pause" : "resume"); };
