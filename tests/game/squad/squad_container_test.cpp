@@ -198,6 +198,7 @@ TEST_F(SquadContainerTest, ThreeCandidatesAreAllOfferedAndEachPickReachesTheStat
     upgrade("Health", "Health", R"("Rifleman")");
     upgrade("Damage", "Damage", R"("All")");
     upgrade("Spread", "Accuracy", R"("Shotgun")");  // no shotgunner in the squad: never offered
+    upgrade("Nothing", "ReloadSpeed", "");           // aimed at no one: never offered
     SquadContainer& c = squad();
     std::vector<UpgradeInfo> offers;
     auto ready = [&](const std::vector<UpgradeInfo>& o) { offers = o; };
