@@ -233,4 +233,23 @@ TEST_F(SquadContainerTest, ThreeCandidatesAreAllOfferedAndEachPickReachesTheStat
     EXPECT_FLOAT_EQ(c.GetStatsByType(SquadType::Shotgun)->MaxHP, 100.0f);
 }
 
+TEST_F(SquadContainerTest, AnUpgradeForAllGoesToEachKindAsOftenAsItHasLivingMembers) {
+    upgrade("Damage", "Damage", R"("All")");
+    squad();
+    for (int i = 0; i < 3; ++i) EventManager::Fire_onNewSquadSelected(cardOf(SquadType::Shotgun));
+    std::vector<UpgradeInfo> offers;
+    auto ready = [&](const std::vector<UpgradeInfo>& o) { offers = o; };
+    EventManager::onUpgradeInfosReady.add(engine::Delegate<const std::vector<UpgradeInfo>&>::of(&ready));
+    int shotgun = 0;
+    constexpr int kRequests = 400;
+    for (int i = 0; i < kRequests; ++i) {
+        EventManager::Fire_onUpgradeRequest();
+        ASSERT_EQ(offers.size(), 1u);
+        shotgun += offers[0].heroCard == cardOf(SquadType::Shotgun) ? 1 : 0;
+    }
+    // One rifleman, three shotgunners: three offers in four for the shotgunners.
+    EXPECT_GT(shotgun, kRequests * 65 / 100);
+    EXPECT_LT(shotgun, kRequests * 85 / 100);
+}
+
 }  // namespace
