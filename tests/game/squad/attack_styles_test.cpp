@@ -126,6 +126,9 @@ TEST_F(AttackStylesTest, AShotgunWithoutSpreadFiresItsFirstAndThirdPelletsOnOneL
 
 TEST_F(AttackStylesTest, ABomberLandsOnTheTargetsFeetAtFullAccuracyAndWithinOneUnitOfThemWithNone) {
     Fighter& target = fighter("Target", Team::Enemy, {2.0f, 0.0f, 7.0f}, 1000.0f);
+    // A bomb goes for the feet, not for the chest the guns aim at.
+    target.aimPos = target.object().createChild("Chest");
+    target.aimPos->transform().setLocalPosition({0.5f, 1.4f, 0.0f});
     member<Squad_Bomber>(1.0f, kBomb).CastAttack(&target);
     ASSERT_EQ(shots().size(), 1u);
     Projectile& bomb = *shots()[0];
