@@ -104,6 +104,15 @@ TEST_F(FloatingFeedbackTest, TheSquadGetsGreenBarsTheBossABigRedOneAndEachShowsI
     EXPECT_NEAR(at.x, 200.0f, 0.5f);
     EXPECT_NEAR(at.y, 310.0f, 0.5f);
     EXPECT_NEAR(red.object().getComponent<engine::RectTransform>()->screenPosition().y, 920.0f, 0.5f);
+    // A frame closes ten times its length of the way, so a sudden step reads as a glide; a frame
+    // of a tenth of a second or more closes all of it.
+    const auto greenX = [&] { return green.object().getComponent<engine::RectTransform>()->screenPosition().x; };
+    frame(0.1f);
+    rifleman.transform().setPosition({264, 300, 0});
+    frame();
+    EXPECT_FLOAT_EQ(greenX(), 200.0f + 64.0f * 10.0f / 64.0f);
+    frame(0.1f);
+    EXPECT_FLOAT_EQ(greenX(), 264.0f);
 
     AttackDef hit;
     hit.damage = 70.0f;
