@@ -292,7 +292,7 @@ TEST_F(ChapterManagerTest, WavesDrawEveryKindOfTheChapter) {
     EXPECT_EQ(m.chapterData->enemies.size(), 2u);
 }
 
-TEST_F(ChapterManagerTest, ThePowerIndexRunsFromOneToTheWholeChapterPower) {
+TEST_F(ChapterManagerTest, ThePowerIndexRunsFromOneToTheWholeChapterPowerAndTheBossComesAtOne) {
     struct Case {
         float power;
         std::map<int, int> expected;  // power index -> least share in percent
@@ -309,7 +309,13 @@ TEST_F(ChapterManagerTest, ThePowerIndexRunsFromOneToTheWholeChapterPower) {
         for (const TestEnemy* e : fighters<TestEnemy>()) ++seen[e->powerIndex];
         ASSERT_EQ(seen.size(), c.expected.size());
         for (const auto& [index, share] : c.expected) EXPECT_GE(seen[index] * 100, share * 300) << "index " << index;
+        // The boss is the chapter's own, whatever power the waves have reached by its arrival.
+        for (int i = 0; i < 20; ++i) m.SpawnBoss(&EnemyCard::Named("Lich"));
+        std::vector<int> bosses;
+        for (const TestBoss* b : fighters<TestBoss>()) bosses.push_back(b->powerIndex);
+        EXPECT_EQ(bosses, std::vector<int>(20, 1)) << "the boss";
         for (TestEnemy* e : fighters<TestEnemy>()) e->object().destroy();
+        for (TestBoss* b : fighters<TestBoss>()) b->object().destroy();
         frame();
     }
 }
