@@ -188,10 +188,11 @@ protected:
             if (auto* s = dynamic_cast<engine::AudioSource*>(comp.get()); s && s->clip() == c && s->isPlaying()) return true;
         return false;
     }
-    // Degrees the object has turned about y from `from`.
+    // Degrees the object has turned about its own up axis from `from`; a tilt about any other
+    // axis counts for nothing.
     static float yawFrom(const SceneObject& o, const glm::quat& from) {
         const glm::quat d = glm::inverse(from) * o.transform().rotation();
-        return glm::degrees(glm::angle(d));
+        return glm::degrees(2.0f * std::atan2(d.y, d.w));
     }
 
     engine::RenderWorld world;
