@@ -193,6 +193,19 @@ TEST_F(UpgradePanelTest, OffersShowTheirTargetIconsAndLevelAndAClickShowsTheLeve
     EXPECT_EQ(b[0]->level->text(), "<color=green>Lvl 3</color>");
     EXPECT_TRUE(b[0]->checkIcon->enabled());
     EXPECT_FALSE(b[1]->checkIcon->enabled());
+
+    // The chosen button gives: in to half its size in 0.05 s, then back out to 0.8 in 0.2 s,
+    // each phase ending on its size on the frame that reaches its time (the 4th, and 13 later).
+    const struct {
+        int frame;  // after the click's
+        float scale;
+    } punch[] = {{0, 0.9f}, {2, 0.65f}, {4, 0.5f}, {12, 0.6875f}, {16, 0.78125f}, {17, 0.8f}, {30, 0.8f}};
+    int done = 0;
+    for (const auto& p : punch) {
+        frames(p.frame - done);
+        done = p.frame;
+        EXPECT_FLOAT_EQ(scaleOf(b[0]), p.scale) << p.frame << " frames after the click";
+    }
 }
 
 TEST_F(UpgradePanelTest, OneClickAppliesTheChoiceOnceAndResumesPlay) {
