@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,14 @@ TEST_F(UpgradePanelTest, ARecruitWhileTheUpgradesShowReplacesThemAndOnlyTheSquad
     tap(b[0]->object());
     EXPECT_EQ(recruits.size(), 1u);
     EXPECT_THAT(log, ElementsAre("pause", "request", "pause", "resume"));
+
+    // Every button draws its own card: over a few recruits each kind comes up.
+    std::set<std::string> offered;
+    for (int i = 0; i < 8; ++i) {
+        EventManager::Fire_onGetNewSquad();
+        for (const UpgradeButton* button : buttons()) offered.insert(titleOf(button));
+    }
+    EXPECT_THAT(offered, ElementsAre("Rifleman", "Shotgunner"));
 }
 
 TEST_F(UpgradePanelTest, TheLevelsEndHidesThePanelLeavesThePauseAndOpensNoMoreChoices) {
