@@ -169,6 +169,21 @@ TEST_F(UpgradePanelTest, ALevelUpPausesFirstThenAsksAndTheButtonsSpringInThreeTe
     EXPECT_THAT(log, ElementsAre("pause", "request")) << "still paused";
 }
 
+TEST_F(UpgradePanelTest, EitherChoicesTitleLandsFromFiveTimesItsSizeInFifteenHundredthsOfASecond) {
+    squadCards({{"Bomber", "Bomber"}});
+    const std::function<void()> openings[] = {[] { EventManager::Fire_onPlayerLevelUp(2); },
+                                              [] { EventManager::Fire_onGetNewSquad(); }};
+    const engine::Transform& title = panel->levelUpTextT->transform();
+    for (const auto& open : openings) {
+        open();
+        EXPECT_EQ(title.localScale(), glm::vec3(5.0f));
+        frames(5);
+        EXPECT_FLOAT_EQ(title.localScale().x, 5.0f - 4.0f * (5.0f * kFrame) / 0.15f);
+        frames(5);  // 10 frames reach 0.15 s
+        EXPECT_EQ(title.localScale(), glm::vec3(1.0f));
+    }
+}
+
 TEST_F(UpgradePanelTest, OffersShowTheirTargetIconsAndLevelAndAClickShowsTheLevelItLeadsTo) {
     EventManager::Fire_onPlayerLevelUp(2);
     until(kAll);
