@@ -5,8 +5,8 @@
 // between a desktop and a web build. Each one here works in double and rounds once to float:
 // the double results agree to far below a float's last bit, so the floats agree.
 //
-// glm's quaternion helpers call the float versions inside, so the ones the game needs are here
-// too, with glm's formulas.
+// glm's quaternion helpers and its perspective call the float versions inside, so the ones the
+// game needs are here too, with glm's formulas.
 
 #include <cmath>
 
@@ -17,6 +17,7 @@ namespace engine::math {
 
 inline float sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
 inline float cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+inline float tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
 inline float acos(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
 inline float atan2(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
 inline float exp(float x) { return static_cast<float>(std::exp(static_cast<double>(x))); }

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/render_world.h"
 
@@ -22,7 +23,16 @@ glm::mat4 Camera::viewMatrix() const {
 glm::mat4 Camera::projectionMatrix() const {
     const glm::ivec2 size = pixelSize();
     const float aspect = size.y > 0 ? static_cast<float>(size.x) / static_cast<float>(size.y) : 1.0f;
-    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    // glm::perspective's matrix with the tangent taken through the portable maths: what a camera
+    // sees decides which fighters take their pose, and a pose places a muzzle.
+    const float tanHalf = math::tan(glm::radians(fieldOfView) * 0.5f);
+    glm::mat4 m(0.0f);
+    m[0][0] = 1.0f / (aspect * tanHalf);
+    m[1][1] = 1.0f / tanHalf;
+    m[2][2] = -(farClip + nearClip) / (farClip - nearClip);
+    m[2][3] = -1.0f;
+    m[3][2] = -(2.0f * farClip * nearClip) / (farClip - nearClip);
+    return m;
 }
 
 glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world) const {
