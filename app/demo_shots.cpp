@@ -23,8 +23,14 @@ std::optional<fs::path> DemoShots::due(const Autoplay& bot, double levelSeconds)
         if (fight_ || levelSeconds < kFightAfter) return std::nullopt;
         const ChapterManager* chapter = ChapterManager::instance.get();
         const bool crowded = chapter && chapter->EnemiesAlive() >= kFightEnemies;
-        if (!crowded && levelSeconds < kFightLatest) return std::nullopt;
-        fight_ = true;
+        if (!crowded && levelSeconds < kFightLatest) {
+            // A first look once the fight is under way, so that a level lost early leaves one
+            // too; a crowded moment, or the latest, takes its place.
+            if (firstLook_) return std::nullopt;
+            firstLook_ = true;
+        } else {
+            fight_ = true;
+        }
         return dir_ / "fight.png";
     }
     case Autoplay::Sight::Choice:

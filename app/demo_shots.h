@@ -1,5 +1,5 @@
 #pragma once
-// DemoShots: the pictures a demo run leaves of what the bot played, each taken once: the fight
+// DemoShots: the pictures a demo run leaves of what the bot played, each kept once: the fight
 // well under way, a choice panel with all its cards in, and the result with its button grown.
 // It only says when a frame is worth keeping and under which file; the program draws and saves it.
 
@@ -11,7 +11,8 @@
 class DemoShots {
 public:
     // The fight is shot once this many enemies are about, this far into the level; or, should
-    // the squad keep the field that clear, once the level is this old.
+    // the squad keep the field that clear, once the level is this old. A first look at the
+    // fight, taken as soon as it may be, stands in should the level end before either.
     static constexpr int kFightEnemies = 45;
     static constexpr double kFightAfter = 30.0;
     static constexpr double kFightLatest = 120.0;
@@ -26,6 +27,7 @@ public:
 
 private:
     std::filesystem::path dir_;
+    bool firstLook_ = false;
     bool fight_ = false;
     bool choice_ = false;
     bool result_ = false;
