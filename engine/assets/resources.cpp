@@ -112,6 +112,17 @@ private:
     std::vector<Open> open_;
 };
 
+const char* typeName(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory: return "a directory";
+    case fs::file_type::fifo: return "a FIFO";
+    case fs::file_type::character: return "a character device";
+    case fs::file_type::block: return "a block device";
+    case fs::file_type::socket: return "a socket";
+    default: return "of an unknown kind";
+    }
+}
+
 std::vector<fs::path> jsonFilesSorted(const fs::path& dir) {
     std::error_code ec;
     if (!fs::exists(dir, ec)) throw AssetError(fmt::format("{}: resource folder not found", dir.string()));
@@ -123,10 +134,15 @@ std::vector<fs::path> jsonFilesSorted(const fs::path& dir) {
         const fs::path& p = it->path();
         if (p.extension() != ".json") continue;
         std::error_code fileEc;
-        const bool regular = it->is_regular_file(fileEc);
+        const fs::file_type type = it->status(fileEc).type();
         // A dangling link is an authoring mistake, not something to skip quietly.
         if (fileEc) throw AssetError(fmt::format("{}: cannot read: {}", p.string(), fileEc.message()));
-        if (regular) files.push_back(p);
+        // Nor is anything else that is not a file: skipped, it would leave the catalogue short of
+        // an asset without a word, and read, a FIFO waits for a writer for ever and a device
+        // such as /dev/zero never ends.
+        if (type != fs::file_type::regular)
+            throw AssetError(fmt::format("{}: not a regular file but {}", p.string(), typeName(type)));
+        files.push_back(p);
     }
     if (ec) throw AssetError(fmt::format("{}: cannot list resource folder: {}", dir.string(), ec.message()));
     // std::string compares as unsigned bytes, which is the order promised to callers.

@@ -6,7 +6,8 @@
 // field or has a wrongly typed one stops the load with an AssetError whose message names the
 // file, the field and the problem, e.g.
 //   assets/Resources/SquadCards/rifleman.json: field "projectileSpeed": expected a number, found string
-// and no partly filled catalogue is ever returned. A missing folder is an error too; an empty
+// and no partly filled catalogue is ever returned. A missing folder is an error too, and so is
+// a `*.json` name that is no regular file (a directory, a FIFO, a link to a device); an empty
 // folder is an empty catalogue. The program's top level catches AssetError, prints its one
 // message and exits non-zero: a game running on half its data would fail later and far from
 // the cause.

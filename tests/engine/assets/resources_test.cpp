@@ -1,7 +1,10 @@
 #include "engine/assets/resources.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,7 +123,6 @@ TEST_F(ResourcesTest, CatalogueIsInFileNameByteOrder) {
     for (const char* name : created) write("Cards", std::string(name) + ".json", R"({"speed": 1, "count": 1})");
     write("Cards", "notes.txt", "not an asset");
     write("Cards", "old.json.bak", "not an asset either");
-    fs::create_directories(root / "Cards" / "nested.json");
 
     std::vector<std::string> names;
     for (const auto& card : Resources::loadAll<Card>("Cards")) names.push_back(card->name);
@@ -216,6 +218,30 @@ TEST_F(ResourcesTest, DanglingLinkIsReportedNotSkipped) {
     fs::create_directories(root / "Cards");
     fs::create_symlink(root / "gone.json", root / "Cards" / "linked.json");
     EXPECT_THAT(loadError("Cards"), testing::StartsWith((root / "Cards" / "linked.json").string() + ": cannot read: "));
+}
+
+// Skipped, such an entry would leave its catalogue short of an asset without a word; read, a
+// FIFO would wait for a writer for ever and /dev/zero would fill the memory.
+TEST_F(ResourcesTest, AJsonNameThatIsNoRegularFileIsRefusedNeitherSkippedNorRead) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file but a directory"},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file but a FIFO"},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "not a regular file but a character device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root / "Cards");
+        write("Cards", "a.json", R"({"speed": 1, "count": 1})");
+        const fs::path odd = root / "Cards" / "b.json";
+        c.make(odd);
+        EXPECT_EQ(loadError("Cards"), odd.string() + ": " + c.problem);
+    }
 }
 
 }  // namespace
