@@ -11,8 +11,11 @@ struct Registry {
     std::uint64_t nextId = 1;
 };
 
+// Never destroyed: statics go at exit in the reverse order of their making, and a catalogue
+// read before any object existed (at start-up) would go after a registry made for its first
+// asset.
 Registry& registry() {
-    static Registry r;
+    static Registry& r = *new Registry;
     return r;
 }
 }  // namespace
