@@ -35,14 +35,17 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite_mask.h"
 #include "engine/ui/world_anchor.h"
+#include "game/combat/enemy_card.h"
 #include "game/core/event_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/in_game_analytics.h"
 #include "game/core/music_manager.h"
+#include "game/progression/chapter_data.h"
 #include "game/progression/chapter_manager.h"
 #include "game/progression/collectable_manager.h"
 #include "game/progression/float_value.h"
 #include "game/progression/player_level_manager.h"
+#include "game/progression/upgrade.h"
 #include "game/progression/upgrade_manager.h"
 #include "game/squad/squad_card.h"
 #include "game/squad/squad_container.h"
@@ -235,7 +238,7 @@ void buildGame(engine::Scene& scene, const engine::ClipLibrary& clips) {
     scene.create("UpgradeManager").addComponent<UpgradeManager>();
     engine::MeshRenderer& ground = Arena::build(scene);
     buildCameraRig(scene);
-    buildSquad(scene, glm::vec3(0.0f), SquadCard::GetByType(SquadType::Rifleman));
+    buildSquad(scene, glm::vec3(0.0f), &SquadCard::FirstMember());
     SceneObject& chapter = scene.create("ChapterManager");
     auto& manager = chapter.addComponent<ChapterManager>();
     manager.enemySpawnCount = &FloatValue::Named("enemySpawnCount");
@@ -312,6 +315,17 @@ void buildDuelScene(engine::Scene& scene, const engine::ClipLibrary&) {
     driver.squad = &container;
 }
 
+// Every catalogue the scenes read, read now: a broken data file stops the program before any
+// scene plays, not at the first level-up, whose panel is built inside a routine. The cards
+// name templates, so it is called once those are registered.
+void loadCatalogues() {
+    SquadCard::FirstMember();
+    Upgrade::GetAll();
+    EnemyCard::All();
+    ChapterData::GetAll();
+    FloatValue::All();
+}
+
 struct DebugScene {
     std::string_view name;  // as --scene takes it
     const char* sceneName;
@@ -331,6 +345,7 @@ void registerScenes(engine::SceneManager& scenes, const engine::ClipLibrary& cli
     FighterTemplates::registerAll(clips);
     Hud::registerTemplates(clips);
     PickupTemplates::registerAll(clips);
+    loadCatalogues();
     scenes.add(static_cast<int>(SceneIndex::Intro), "Intro", buildIntro);
     scenes.add(static_cast<int>(SceneIndex::Transition), "Transition", buildTransition);
     scenes.add(static_cast<int>(SceneIndex::Game), "Game", [&clips](engine::Scene& scene) { buildGame(scene, clips); });

@@ -11,8 +11,9 @@ class ClipLibrary;
 class SceneManager;
 }  // namespace engine
 
-// Adds every scene to the list. Builders look their sounds up in `clips`, which must outlive
-// the scene manager's use of them.
+// Adds every scene to the list, and reads every data catalogue they are built from out of the
+// resource root: a broken data file throws its AssetError here. Builders look their sounds up
+// in `clips`, which must outlive the scene manager's use of them.
 void registerScenes(engine::SceneManager& scenes, const engine::ClipLibrary& clips);
 
 // The index of the debug scene called `name`, if there is one.

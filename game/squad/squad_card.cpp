@@ -1,6 +1,10 @@
 #include "game/squad/squad_card.h"
 
+#include <fmt/format.h>
+
+#include "engine/assets/asset_error.h"
 #include "engine/assets/asset_reader.h"
+#include "engine/assets/resources.h"
 #include "game/squad/squad.h"
 #include "game/toolkit/sprite_field.h"
 
@@ -19,4 +23,13 @@ void SquadCard::read(const engine::AssetReader& reader) {
 Squad* SquadCard::Instantiate(const glm::vec3& pos, SquadContainer* container, engine::SceneObject* parent) {
     Squad* member = AgentCard::Instantiate<Squad>(pos, parent);
     return member ? &member->Activate(this, container) : nullptr;
+}
+
+SquadCard& SquadCard::FirstMember() {
+    SquadCard* card = GetByType(SquadType::Rifleman);
+    if (!card)
+        throw engine::AssetError(fmt::format(
+            "{}: no squad card of kind Rifleman (\"heroType\": \"Rifleman\"), the squad's first member",
+            (engine::Resources::root() / kFolder).string()));
+    return *card;
 }

@@ -28,6 +28,10 @@ public:
     // unturned, under `parent`, activated; nullptr when the template carries no squad member.
     Squad* Instantiate(const glm::vec3& pos, SquadContainer* container, engine::SceneObject* parent);
 
+    // The card of the squad's first member, a rifleman: every level starts with one. A folder
+    // without one stops the load with an AssetError naming the folder and the missing kind.
+    static SquadCard& FirstMember();
+
     static constexpr const char* kFolder = "SquadCards";
     static constexpr const char* kNone = "no squad card";
     SquadType kind() const { return heroType; }

@@ -6,6 +6,7 @@
 #include "game/combat/enemy_card.h"
 #include "game/progression/chapter_data.h"
 #include "game/progression/float_value.h"
+#include "game/progression/upgrade.h"
 #include "game/squad/squad_card.h"
 
 namespace apptest {
@@ -23,6 +24,7 @@ private:
         EnemyCard::ForgetCatalogue();
         ChapterData::ForgetCatalogue();
         FloatValue::ForgetCatalogue();
+        Upgrade::ForgetCatalogue();
     }
 };
 

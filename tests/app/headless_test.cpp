@@ -1,10 +1,12 @@
 // The real program, run as a player or a script would run it.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/asset_copy.h"
+#include "tests/support/damaged_json.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -54,8 +57,25 @@ protected:
         return r;
     }
 
+    // The bot plays one level of `assets` from a fresh save, for a minute of game time at most:
+    // a short level (testsupport::shortLevel()) ends well before.
+    Outcome playOneLevel(const fs::path& assets) {
+        fs::remove_all(dir / "data");
+        return run(fmt::format("--headless --autoplay --levels 1 --seconds 60 --assets '{}' --data-dir '{}'", assets.string(),
+                               (dir / "data").string()));
+    }
+
     testsupport::TempDir dir{"ringsquad-headless"};
 };
+
+// A broken data file stops the run as it starts, with one line naming `named` and exit 3: not
+// later, not a level played on without it.
+void expectStoppedAtStartUpNaming(const Outcome& r, const std::string& named) {
+    EXPECT_EQ(r.exitCode, 3) << r.out;
+    EXPECT_THAT(linesOf(r.err), ElementsAre(HasSubstr(named))) << r.err;
+    EXPECT_THAT(r.out, testing::Not(HasSubstr("level 1")));
+    EXPECT_THAT(r.out, testing::Not(HasSubstr("ran ")));
+}
 
 TEST_F(HeadlessTest, ThirtyFramesGoFromIntroThroughTransitionToGame) {
     const fs::path trace = dir / "trace.ndjson";
@@ -185,6 +205,94 @@ TEST_F(HeadlessTest, TheBotPlaysALevelOutSaysHowItWentAndTheSameSeedPlaysTheSame
         traces.push_back(readFile(trace));
     }
     EXPECT_EQ(traces[0], traces[1]) << "same seed, same run";
+}
+
+// Each data file the game ships, damaged, in a short level: the run stops at start-up naming
+// the file, or, where the game can do without what was damaged, plays the level to its end;
+// never a run that goes on as if nothing were wrong, however late the game first needs the file
+// (the upgrades, at the first level-up, on a panel built inside a routine).
+TEST_F(HeadlessTest, EveryShippedDataFileDamagedStopsTheRunNamingItOrPlaysTheLevelOut) {
+    const fs::path assets = testsupport::copyAssets(dir / "assets", testsupport::shortLevel());
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(assets / "Resources"))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        const std::string text = readFile(file);
+        const std::pair<const char*, std::string> damaged[] = {{"cut short", text.substr(0, text.size() / 2)},
+                                                                {"a value of the wrong type", testsupport::firstValueOfTheWrongType(text)}};
+        for (const auto& [how, copy] : damaged) {
+            SCOPED_TRACE(fmt::format("{} {}: {}", file.string(), how, copy));
+            std::ofstream(file, std::ios::binary) << copy;
+            const Outcome r = playOneLevel(assets);
+
+            if (r.exitCode == 3) {
+                expectStoppedAtStartUpNaming(r, file.string());
+            } else {
+                EXPECT_EQ(r.exitCode, 0) << r.err;
+                EXPECT_THAT(r.out, testing::MatchesRegex("(.|\n)*level 1  chapter 1  (WIN |LOSE)(.|\n)*")) << r.out;
+            }
+        }
+        std::ofstream(file, std::ios::binary) << text;
+    }
+}
+
+// A level starts with one rifleman and offers upgrades at its first level-up: a folder without
+// the rifleman's card, or with no upgrade, stops the run at start-up naming the folder and what
+// it lacks, instead of a level with no squad that never ends. A name that is no file (a folder,
+// a FIFO, a link to a device) is refused naming it, neither skipped nor read.
+TEST_F(HeadlessTest, AFolderWithoutWhatALevelStartsWithStopsTheRunNamingIt) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& resources)> damage;
+        std::string named;  // under Resources/
+        const char* lacking;
+    };
+    const fs::path rifleman = "SquadCards/Rifleman.json";
+    const Case cases[] = {
+        {"no rifleman card", [&](const fs::path& r) { fs::remove(r / rifleman); }, "SquadCards", "Rifleman"},
+        {"the rifleman's card made a bomber's",
+         [&](const fs::path& r) {
+             nlohmann::json card = nlohmann::json::parse(readFile(r / rifleman));
+             card["heroType"] = "Bomber";
+             std::ofstream(r / rifleman) << card.dump();
+         },
+         "SquadCards", "Rifleman"},
+        {"the rifleman's card a folder",
+         [&](const fs::path& r) {
+             fs::remove(r / rifleman);
+             fs::create_directory(r / rifleman);
+         },
+         rifleman, "not a regular file"},
+        {"the rifleman's card a FIFO",
+         [&](const fs::path& r) {
+             fs::remove(r / rifleman);
+             ASSERT_EQ(::mkfifo((r / rifleman).c_str(), 0644), 0);
+         },
+         rifleman, "not a regular file"},
+        {"the rifleman's card a link to /dev/zero",
+         [&](const fs::path& r) {
+             fs::remove(r / rifleman);
+             fs::create_symlink("/dev/zero", r / rifleman);
+         },
+         rifleman, "not a regular file"},
+        {"no upgrade",
+         [](const fs::path& r) {
+             for (const fs::directory_entry& e : fs::directory_iterator(r / "Upgrades")) fs::remove(e.path());
+         },
+         "Upgrades", "no upgrade"},
+        {"no upgrades folder", [](const fs::path& r) { fs::remove_all(r / "Upgrades"); }, "Upgrades", "not found"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path assets = testsupport::copyAssets(dir / fmt::format("assets-{}", n++), testsupport::shortLevel());
+        c.damage(assets / "Resources");
+        const Outcome r = playOneLevel(assets);
+
+        expectStoppedAtStartUpNaming(r, (assets / "Resources" / c.named).string());
+        EXPECT_THAT(r.err, HasSubstr(c.lacking));
+    }
 }
 
 TEST_F(HeadlessTest, AFontFileCutShortStopsWithOneMessageNamingIt) {

@@ -27,11 +27,12 @@
 #include "game/progression/player_level_manager.h"
 #include "game/progression/upgrade.h"
 #include "game/squad/squad_card.h"
+#include "tests/support/damaged_json.h"
 #include "tests/support/resource_root.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
-using json = nlohmann::ordered_json;
+using json = testsupport::OrderedJson;
 
 using testsupport::readFile;
 
@@ -66,13 +67,7 @@ std::vector<std::string> wrongValueCopies(const json& doc) {
     std::vector<std::string> copies;
     const json flat = doc.flatten();
     for (const auto& [pointer, value] : flat.items()) {
-        for (const std::string& w : wrong) {
-            json copy = flat;
-            copy[pointer] = "@WRONG@";
-            std::string text = copy.unflatten().dump();
-            text.replace(text.find("\"@WRONG@\""), 9, w);
-            copies.push_back(text);
-        }
+        for (const std::string& w : wrong) copies.push_back(testsupport::withRawValue(flat, pointer, w));
     }
     return copies;
 }
