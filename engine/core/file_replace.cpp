@@ -26,7 +26,84 @@ void syncDirectory(const fs::path& dir) {
     ::close(fd);
 }
 
+fs::path temporaryFor(const fs::path& path) { return fs::path(path).concat(".tmp"); }
+
+// A file this program would have made: a regular file of this user with no other name, so
+// removing or rewriting it touches nothing of anyone else's.
+bool isOurs(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1; }
+
+const char* whatIsThere(const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISFIFO(st.st_mode)) return "a FIFO";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (!S_ISREG(st.st_mode)) return "a device";
+    if (st.st_uid != ::geteuid()) return "a file of another user";
+    return "a file with another name elsewhere";
+}
+
+// True when nothing is at `path` any more.
+bool removeStale(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    return isOurs(st) && (::unlink(path.c_str()) == 0 || errno == ENOENT);
+}
+
+// Makes `path` anew for writing (see the header): the descriptor, or -1 with `failure` saying why.
+int createAnew(const fs::path& path, std::string& failure) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST && removeStale(path)) fd = ::open(path.c_str(), kFlags, 0644);
+    if (fd >= 0) return fd;
+    const int err = errno;
+    struct stat st {};
+    if (err == EEXIST && ::lstat(path.c_str(), &st) == 0)
+        failure = fmt::format("{} is {}, not a file of ours; it is left as it is", path.string(), whatIsThere(st));
+    else
+        failure = fmt::format("cannot create {}: {}", path.string(), osError(err));
+    return -1;
+}
+
 }  // namespace
+
+void removeStaleTemporary(const fs::path& path) { removeStale(temporaryFor(path)); }
+
+bool probeWritable(const fs::path& probe, std::string& failure) {
+    const int fd = createAnew(probe, failure);
+    if (fd < 0) return false;
+    constexpr std::string_view kBytes = "ok";
+    bool ok = ::write(fd, kBytes.data(), kBytes.size()) == static_cast<ssize_t>(kBytes.size());
+    if (!ok) failure = fmt::format("cannot write {}: {}", probe.string(), osError(errno));
+    if (::close(fd) != 0 && ok) {
+        failure = fmt::format("cannot close {}: {}", probe.string(), osError(errno));
+        ok = false;
+    }
+    ::unlink(probe.c_str());
+    return ok;
+}
+
+int openForWriting(const fs::path& path, std::string& failure) {
+    // Not blocking, so a FIFO with no reader fails at once (ENXIO) instead of waiting for one.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st {};
+        if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+            failure = fmt::format("{} is a FIFO that no program reads", path.string());
+        else
+            failure = fmt::format("cannot open {}: {}", path.string(), osError(err));
+        return -1;
+    }
+    // Writes wait as usual from here: a pipe's reader that falls behind slows the writer down
+    // rather than losing lines.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        failure = fmt::format("cannot open {}: {}", path.string(), osError(errno));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 bool writeDurably(int fd, const fs::path& path, std::string_view bytes, std::string& failure) {
     const char* data = bytes.data();
@@ -56,12 +133,9 @@ bool replaceFile(const fs::path& path, std::string_view bytes, std::string& fail
         failure = fmt::format("{} is not a regular file", path.string());
         return false;
     }
-    const fs::path tmp = fs::path(path).concat(".tmp");
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        failure = fmt::format("cannot create {}: {}", tmp.string(), osError(errno));
-        return false;
-    }
+    const fs::path tmp = temporaryFor(path);
+    const int fd = createAnew(tmp, failure);
+    if (fd < 0) return false;
     bool ok = true;
     if (existed && ::fchmod(fd, old.st_mode & 07777) != 0) {
         failure = fmt::format("cannot give {} the permissions of {}: {}", tmp.string(), path.string(), osError(errno));

@@ -70,6 +70,8 @@ fs::path defaultDataDir() {
 Prefs::Prefs() : values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
 
 Prefs::Prefs(fs::path dir) : dir_(std::move(dir)), values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
+    // A save that a SIGKILL cut short leaves its temporary; the file it was to replace is whole.
+    if (!dir_.empty()) removeStaleTemporary(file());
     load();
 }
 

@@ -4,7 +4,9 @@
 //
 // A save never leaves a half-written file behind: the text goes to `prefs.json.tmp`, is
 // flushed to disk and then renamed over the old file, so a crash or a full disk keeps either
-// the old or the new content whole; the file keeps its permission bits. A file that cannot be
+// the old or the new content whole; the file keeps its permission bits. The temporary is made
+// anew for each save: one that a killed run left is removed when the store is opened, and
+// anything else in its place (a link, a FIFO, another user's file) makes the save fail. A file that cannot be
 // read or understood (also one nested far deeper than any store writes) is moved aside to
 // `prefs.json.corrupt`, or `prefs.json.corrupt.1`, `.2`... when that is taken (for a human to
 // look at, and out of reach of the next save), and the store starts empty, so a bad file never

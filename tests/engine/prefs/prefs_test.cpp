@@ -1,12 +1,21 @@
 #include "engine/prefs/prefs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -155,12 +164,114 @@ TEST_F(PrefsTest, FailedWriteKeepsTheOldFileAndALaterSaveSucceeds) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, spdlog::level::err);
     EXPECT_THAT(log.lines()[0].text, HasSubstr((dir / "prefs.json.tmp").string()));
-    EXPECT_THAT(log.lines()[0].text, HasSubstr("Is a directory"));
+    EXPECT_THAT(log.lines()[0].text, HasSubstr("is a folder"));
     EXPECT_EQ(readFile(file()), R"({"chapter": 1})");
 
     fs::remove(dir / "prefs.json.tmp");
     EXPECT_TRUE(prefs.save());
     EXPECT_EQ(Prefs(dir).getInt("chapter"), 2);
+}
+
+// Should a save wait on a FIFO for a reader after all, this opens its other end once a test has
+// plainly hung, so the test fails (rescued() is true) instead of blocking the whole suite. Not
+// a measure of time: any save that does not hang is over long before.
+class FifoRescue {
+public:
+    explicit FifoRescue(fs::path fifo)
+        : thread_([this, fifo = std::move(fifo)] {
+              std::unique_lock lock(mutex_);
+              if (done_.wait_for(lock, std::chrono::seconds(20), [this] { return finished_; })) return;
+              rescued_ = true;
+              const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+              done_.wait(lock, [this] { return finished_; });
+              if (reader >= 0) ::close(reader);
+          }) {}
+    ~FifoRescue() { finish(); }
+    // True when the save had to be let go.
+    bool finish() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return rescued_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    bool rescued_ = false;
+    std::thread thread_;
+};
+
+TEST_F(PrefsTest, ATempFileInTheWayIsClearedAtStartUpOnlyWhenOursAndNeverWrittenThrough) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& tmp, const fs::path& victim)> make;
+        bool ours;          // cleared at start-up and replaced by the save
+        const char* named;  // else the save's one error says what is there
+        bool asRoot = false;  // takes root to make
+    };
+    const Case cases[] = {
+        {"a save cut short by SIGKILL", [](const fs::path& tmp, const fs::path&) { writeFile(tmp, R"({"chap)"); }, true, ""},
+        {"a FIFO", [](const fs::path& tmp, const fs::path&) { ASSERT_EQ(::mkfifo(tmp.c_str(), 0644), 0); }, false,
+         "is a FIFO"},
+        {"a link to another file", [](const fs::path& tmp, const fs::path& victim) { fs::create_symlink(victim, tmp); },
+         false, "is a symbolic link"},
+        {"a link to nowhere", [](const fs::path& tmp, const fs::path& victim) { fs::create_symlink(victim.string() + "-gone", tmp); },
+         false, "is a symbolic link"},
+        {"another name of another file", [](const fs::path& tmp, const fs::path& victim) { fs::create_hard_link(victim, tmp); },
+         false, "is a file with another name elsewhere"},
+        {"another user's file",
+         [](const fs::path& tmp, const fs::path&) {
+             writeFile(tmp, "theirs");
+             ASSERT_EQ(::chown(tmp.c_str(), 65534, 65534), 0);
+         },
+         false, "is a file of another user", true},
+    };
+    // One case each: a failed assertion ends its own case only.
+    const auto check = [](const Case& c) {
+        const testsupport::TempDir home{"ringsquad-prefs-tmp"};
+        const fs::path data = home / "data";
+        const fs::path tmp = data / "prefs.json.tmp";
+        const fs::path victim = home / "victim.txt";
+        fs::create_directory(data);
+        writeFile(data / "prefs.json", R"({"chapter": 1})");
+        writeFile(victim, "not the game's");
+        c.make(tmp, victim);
+        const fs::file_type there = fs::symlink_status(tmp).type();
+
+        Prefs prefs(data);
+        EXPECT_EQ(fs::symlink_status(tmp).type(), c.ours ? fs::file_type::not_found : there) << "at start-up";
+        prefs.setInt("chapter", 2);
+        engine::log::Capture log;
+        FifoRescue rescue(tmp);
+        const bool saved = prefs.save();
+        EXPECT_FALSE(rescue.finish()) << "the save waited on the FIFO";
+
+        EXPECT_EQ(readFile(victim), "not the game's");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "prefs.json")));
+        if (c.ours) {
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(Prefs(data).getInt("chapter"), 2);
+            return;
+        }
+        // Refused, said once, and the game goes on with its values.
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, spdlog::level::err);
+        EXPECT_THAT(log.lines()[0].text, HasSubstr(tmp.string()));
+        EXPECT_THAT(log.lines()[0].text, HasSubstr(c.named));
+        EXPECT_EQ(readFile(data / "prefs.json"), R"({"chapter": 1})");
+        EXPECT_EQ(fs::symlink_status(tmp).type(), there) << "left as it is";
+        EXPECT_EQ(prefs.getInt("chapter"), 2);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.asRoot || ::geteuid() == 0) check(c);
+    }
 }
 
 // `depth` arrays one inside the other: "[[[...]]]".
