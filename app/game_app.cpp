@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "app/trace.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio.h"
+#include "engine/core/file_replace.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
@@ -41,13 +41,9 @@ fs::path usableDataDir(const std::string& requested) {
     fs::create_directories(dir, ec);
     if (ec) throw StartupError(fmt::format("data directory {} cannot be created: {}", dir.string(), ec.message()));
     // Progress is saved here later; find out now rather than lose a won chapter then.
-    const fs::path probe = dir / ".ringsquad-write-test";
-    std::ofstream out(probe);
-    out << "ok";
-    out.close();
-    const bool written = !out.fail();
-    fs::remove(probe, ec);
-    if (!written) throw StartupError(fmt::format("data directory {} is not writable", dir.string()));
+    std::string failure;
+    if (!engine::probeWritable(dir / ".ringsquad-write-test", failure))
+        throw StartupError(fmt::format("data directory {} is not writable: {}", dir.string(), failure));
     return dir;
 }
 

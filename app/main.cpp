@@ -5,6 +5,8 @@
 #include <exception>
 #include <iostream>
 
+#include <signal.h>
+
 #include <fmt/format.h>
 
 #include "app/command_line.h"
@@ -13,8 +15,18 @@
 #include "engine/assets/asset_error.h"
 
 namespace {
-volatile std::sig_atomic_t stopRequested = 0;
-void onSignal(int) { stopRequested = 1; }
+// The signal that asked the run to stop, 0 while none has.
+volatile std::sig_atomic_t stopSignal = 0;
+void onSignal(int signal) { stopSignal = signal; }
+
+// Without SA_RESTART: a call blocked on a pipe or a slow file then returns (EINTR) and the run
+// stops, rather than the call being started again and the signal seemingly ignored.
+void stopOn(int signal) {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+}
 
 // A failure nobody foresaw: said in one line, with a code of its own, rather than left to
 // std::terminate.
@@ -26,15 +38,21 @@ int main(int argc, char** argv) {
     if (const std::optional<int> code = parseCommandLine(argc, argv, debugSceneNames(), options, std::cout, std::cerr))
         return *code;
 
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    stopOn(SIGINT);
+    stopOn(SIGTERM);
     // Past a file-size limit a write then fails with an error the writer reports, instead of
     // the signal killing the program with a half-written file.
     std::signal(SIGXFSZ, SIG_IGN);
     try {
         GameApp app(options);
-        const int code = app.run(&stopRequested);
+        const int code = app.run(&stopSignal);
         fmt::print("ran {} frames, {:.3f} s of game time\n", app.framesRun(), app.engine().time().time());
+        // A run cut short did not do what it was asked: the shell's code for the signal.
+        if (stopSignal != 0) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "ringsquad: stopped by %s\n", stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
+            return 128 + stopSignal;
+        }
         return code;
     } catch (const StartupError& e) {
         std::fprintf(stderr, "ringsquad: %s\n", e.what());

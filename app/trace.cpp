@@ -5,10 +5,13 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 #include <spdlog/sinks/base_sink.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/file_replace.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/publisher/publisher.h"
@@ -39,8 +42,15 @@ private:
 
 Trace::Trace(engine::Engine& engine, const std::filesystem::path& file)
     : engine_(engine), publisher_(engine::Publisher::current()) {
-    out_ = std::fopen(file.c_str(), "w");
-    if (!out_) throw std::runtime_error(fmt::format("cannot write the trace file {}: {}", file.string(), std::strerror(errno)));
+    std::string failure;
+    const int fd = engine::openForWriting(file, failure);
+    if (fd < 0) throw std::runtime_error(fmt::format("cannot write the trace file: {}", failure));
+    out_ = ::fdopen(fd, "w");
+    if (!out_) {
+        const int err = errno;
+        ::close(fd);
+        throw std::runtime_error(fmt::format("cannot write the trace file {}: {}", file.string(), std::strerror(err)));
+    }
     EventManager::raiseObserver = [this](const char* event, const json& args) {
         json line = stamp();
         line["ev"] = event;

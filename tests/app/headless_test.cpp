@@ -1,7 +1,12 @@
 // The real program, run as a player or a script would run it.
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,11 +50,81 @@ struct Outcome {
     std::string err;
 };
 
+// The program running in the background, its output read as it comes. One that stops
+// answering is killed, so a hang fails the test rather than stalling the suite.
+class Running {
+public:
+    Running(const std::vector<std::string>& args, const fs::path& errFile) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe for the program's output");
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int failed = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+        if (failed != 0) throw std::runtime_error(fmt::format("cannot start {}", args[0]));
+    }
+    ~Running() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(out_);
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // True once a whole line is out; false when the output ends or stalls for `seconds` first.
+    bool awaitLine(int seconds) {
+        while (out.find('\n') == std::string::npos)
+            if (readSome(seconds) <= 0) return false;
+        return true;
+    }
+    // Reads the output to its end and waits for the program to exit: its exit code, or -1 when it
+    // stalled for `seconds` (then it is killed) or a signal ended it.
+    int finish(int seconds) {
+        int got;
+        while ((got = readSome(seconds)) > 0) {
+        }
+        if (got < 0) ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return got == 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string out;
+
+private:
+    // 1 when more output came, 0 at its end, -1 when none came within `seconds`.
+    int readSome(int seconds) {
+        pollfd ready{out_, POLLIN, 0};
+        if (::poll(&ready, 1, seconds * 1000) <= 0) return -1;
+        char buffer[4096];
+        const ssize_t n = ::read(out_, buffer, sizeof buffer);
+        if (n <= 0) return 0;
+        out.append(buffer, static_cast<std::size_t>(n));
+        return 1;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
 class HeadlessTest : public testing::Test {
 protected:
-    Outcome run(const std::string& args) {
-        const std::string command =
-            fmt::format("'{}' {} >'{}' 2>'{}'", RINGSQUAD_BINARY, args, (dir / "stdout").string(), (dir / "stderr").string());
+    // A run past `limitSeconds` (when given) is killed, so one that hangs fails as such.
+    Outcome run(const std::string& args, int limitSeconds = 0) {
+        const std::string limit = limitSeconds > 0 ? fmt::format("timeout -s KILL {} ", limitSeconds) : "";
+        const std::string command = fmt::format("{}'{}' {} >'{}' 2>'{}'", limit, RINGSQUAD_BINARY, args,
+                                                (dir / "stdout").string(), (dir / "stderr").string());
         const int status = std::system(command.c_str());
         Outcome r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -109,6 +185,13 @@ TEST_F(HeadlessTest, StartUpProblemStopsWithOneMessage) {
     const std::string data = (dir / "data").string();
     const std::string underFile = (dir / "notes.txt" / "save").string();
     const std::string lostTrace = (dir / "missing" / "trace.ndjson").string();
+    // FIFOs that no program reads, where the program writes: waiting on one would hang.
+    const fs::path fifoData = dir / "fifo-data";
+    const fs::path probe = fifoData / ".ringsquad-write-test";
+    const fs::path fifoTrace = dir / "trace.fifo";
+    fs::create_directory(fifoData);
+    ASSERT_EQ(::mkfifo(probe.c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(fifoTrace.c_str(), 0644), 0);
     const Case cases[] = {
         {"unknown flag", "--headless --frames 3 --bogus", std::nullopt, "--bogus"},
         {"data folder under a regular file", fmt::format("--headless --frames 3 --data-dir '{}'", underFile), 2, underFile},
@@ -118,10 +201,15 @@ TEST_F(HeadlessTest, StartUpProblemStopsWithOneMessage) {
         {"levels counted with nobody to play them", fmt::format("--headless --levels 2 --data-dir '{}'", data), 2, "--levels"},
         {"pictures of a bot's play with no bot", fmt::format("--headless --shots '{}' --data-dir '{}'", data, data), 2,
          "--shots"},
+        {"a FIFO at the data folder's write test", fmt::format("--headless --frames 3 --data-dir '{}'", fifoData.string()),
+         2, probe.string() + " is a FIFO"},
+        {"trace to a FIFO", fmt::format("--headless --frames 3 --data-dir '{}' --trace '{}'", data, fifoTrace.string()), 2,
+         fifoTrace.string() + " is a FIFO"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome r = run(c.args);
+        // Every one of these stops at start-up, at once.
+        const Outcome r = run(c.args, 60);
 
         if (c.exitCode) EXPECT_EQ(r.exitCode, *c.exitCode);
         else EXPECT_NE(r.exitCode, 0);
@@ -137,6 +225,7 @@ TEST_F(HeadlessTest, StartUpProblemStopsWithOneMessage) {
     }
     EXPECT_EQ(readFile(dir / "notes.txt"), "a file, not a folder");
     EXPECT_FALSE(fs::exists(dir / "missing"));
+    EXPECT_TRUE(fs::is_fifo(probe)) << "not ours to remove";
 }
 
 TEST_F(HeadlessTest, NumbersOnTheCommandLineAreDecimalAndAWrongOneIsNamed) {
@@ -312,6 +401,33 @@ TEST_F(HeadlessTest, AFontFileCutShortStopsWithOneMessageNamingIt) {
         EXPECT_EQ(r.exitCode, 3) << "an asset error, not a crash";
         EXPECT_THAT(linesOf(r.err), ElementsAre(HasSubstr(font.string()))) << r.err;
         EXPECT_THAT(r.out, testing::Not(HasSubstr("ran ")));
+    }
+}
+
+// Stopped partway, as a player's Ctrl-C or a service manager stops it: what was written is
+// whole, and the run does not pass for one that did what it was asked.
+TEST_F(HeadlessTest, ARunStoppedBySignalSaysSoWithTheShellsCodeForIt) {
+    struct Case {
+        int signal;
+        const char* name;
+        int exitCode;
+    };
+    for (const Case& c : {Case{SIGINT, "SIGINT", 130}, Case{SIGTERM, "SIGTERM", 143}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path trace = dir / fmt::format("{}.ndjson", c.name);
+        Running game({RINGSQUAD_BINARY, "--headless", "--autoplay", "--levels", "50", "--data-dir", (dir / c.name).string(),
+                      "--trace", trace.string()},
+                     dir / "stderr");
+        // The first progress line: well under way, far from its fifty levels.
+        ASSERT_TRUE(game.awaitLine(120)) << game.out;
+        ASSERT_EQ(::kill(game.pid(), c.signal), 0);
+
+        EXPECT_EQ(game.finish(120), c.exitCode) << game.out;
+        EXPECT_THAT(game.out, HasSubstr("ran "));
+        EXPECT_THAT(readFile(dir / "stderr"), HasSubstr(fmt::format("stopped by {}", c.name)));
+        const std::vector<std::string> lines = linesOf(readFile(trace));
+        ASSERT_FALSE(lines.empty());
+        for (const std::string& line : lines) EXPECT_TRUE(nlohmann::json::parse(line, nullptr, false).is_object()) << line;
     }
 }
 
