@@ -11,7 +11,8 @@
 // `prefs.json.corrupt`, or `prefs.json.corrupt.1`, `.2`... when that is taken (for a human to
 // look at, and out of reach of the next save), and the store starts empty, so a bad file never
 // stops the game. Entries this build does not understand (not integers) are kept as they are
-// and written back on save.
+// and written back on save. A number past what a double holds (1e400) is no reason to lose the
+// file: it reads as the largest double of its sign, a bad value of its key and nothing more.
 //
 // Game code reads preferences from static places, so there is one process-wide current store
 // (`Prefs::current()`); the program installs the one for its data directory at start-up and

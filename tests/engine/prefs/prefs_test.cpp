@@ -277,6 +277,44 @@ TEST_F(PrefsTest, ATempFileInTheWayIsClearedAtStartUpOnlyWhenOursAndNeverWritten
 // `depth` arrays one inside the other: "[[[...]]]".
 std::string nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
 
+TEST_F(PrefsTest, ANumberPastWhatADoubleHoldsIsABadValueOfItsKeyAndTheOtherKeysStay) {
+    const std::string digits400 = "1" + std::string(400, '0');
+    struct Case {
+        std::string entry;  // the JSON of "SoundVolume"
+        const char* read;   // what its warning says it holds
+    };
+    const Case cases[] = {
+        {"1e400", "1.7976931348623157e+308"},
+        {"-1e400", "-1.7976931348623157e+308"},
+        {"1.5E+99999", "1.7976931348623157e+308"},
+        {digits400, "1.7976931348623157e+308"},
+        {"-" + digits400 + ".5e3", "-1.7976931348623157e+308"},
+        {"[1e400, {\"in\": -1e400}]", "[1.7976931348623157e+308,{\"in\":-1.7976931348623157e+308}]"},
+        // Only numbers: the same characters in a string are left alone.
+        {"\"1e400 \\\" 1e400\"", "\"1e400 \\\" 1e400\""},
+        {"1e308", "1e+308"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.substr(0, 40));
+        writeFile(file(), R"({"ChapterIndex": 3, "SoundVolume": )" + c.entry + R"(, "ScreenShake": 0})");
+        engine::log::Capture log;
+        Prefs prefs(dir);
+        EXPECT_EQ(prefs.getInt("ChapterIndex", -1), 3);
+        EXPECT_EQ(prefs.getInt("ScreenShake", -1), 0);
+        EXPECT_EQ(prefs.getInt("SoundVolume", 100), 100);
+        EXPECT_THAT(log.texts(), testing::ElementsAre(fmt::format(
+                                     "preferences {}: \"SoundVolume\" holds {}, not an int; using 100", file().string(), c.read)));
+        EXPECT_FALSE(fs::exists(dir / "prefs.json.corrupt"));
+        // Saved as read, so the next start reads the same.
+        prefs.setInt("ChapterIndex", 4);
+        ASSERT_TRUE(prefs.save());
+        Prefs again(dir);
+        EXPECT_EQ(again.getInt("ChapterIndex", -1), 4);
+        EXPECT_EQ(again.getInt("SoundVolume", 100), 100);
+        fs::remove(file());
+    }
+}
+
 TEST_F(PrefsTest, CorruptFileIsMovedAsideIntactAndReplacedByDefaults) {
     const std::string cases[] = {
         "{\"chapter\": 3",              // cut short
