@@ -31,19 +31,34 @@ constexpr float kSpawnRingOuter = 20.0f;
 constexpr float kMaxChapterEnemy = 1'000'000.0f;
 // More enemies in one wave than this no arena holds.
 constexpr float kMostPerWave = 10'000.0f;
+// A wave this long after the last is as far apart as a level can bear: past it the squad has
+// cleared the arena and stands waiting.
+constexpr float kMostSecondsBetweenWaves = 60.0f;
+// Chapter power a second: past this, waves are as large as any arena holds within seconds.
+constexpr float kMostPowerPerSecond = 100.0f;
 
-// A wave every frame, or waves of nobody, would make a level that never ends; a kill target
-// must be a count the level can reach.
-void checkTuning(const FloatValue& spawnCount, const FloatValue& spawnInterval, const FloatValue& chapterEnemy) {
-    // Written as "not more than", so NaN is refused too.
-    if (!(spawnInterval.Value() > 0.0f))
-        spawnInterval.Refuse(fmt::format("must be more than 0 seconds between waves, not {}", spawnInterval.Value()));
-    if (!(spawnCount.Value() > 0.0f && spawnCount.Value() <= kMostPerWave))
-        spawnCount.Refuse(fmt::format("must be more than 0 and at most {} enemies a wave, not {}", kMostPerWave,
-                                      spawnCount.Value()));
+// The level must keep bringing enemies until the kill target: a wave every frame, or waves of
+// nobody, or too far apart, or shrinking, would make a level that never ends; a kill target must
+// be a count the level can reach. A value out of its bounds is the designer's mistake, so the
+// load stops naming it rather than playing some other number.
+void checkTuning(const FloatValue& spawnCount, const FloatValue& spawnInterval, const FloatValue& chapterEnemy,
+                 const FloatValue& increaseSpeed) {
+    // Written as "not within", so NaN is refused too.
+    if (!(spawnInterval.Value() > 0.0f && spawnInterval.Value() <= kMostSecondsBetweenWaves))
+        spawnInterval.Refuse(fmt::format("must be more than 0 and at most {} seconds between waves, not {}",
+                                         kMostSecondsBetweenWaves, spawnInterval.Value()));
+    // Fewer than one would leave the first waves empty, and all of them without growth.
+    if (!(spawnCount.Value() >= 1.0f && spawnCount.Value() <= kMostPerWave))
+        spawnCount.Refuse(
+            fmt::format("must be from 1 to {} enemies a wave, not {}", kMostPerWave, spawnCount.Value()));
     if (!(chapterEnemy.Value() >= 0.0f && chapterEnemy.Value() <= kMaxChapterEnemy))
         chapterEnemy.Refuse(
             fmt::format("must be from 0 to {} for the kill target, not {}", kMaxChapterEnemy, chapterEnemy.Value()));
+    // Below 0 the waves would dwindle to none; the bound above also keeps the power a number
+    // whose whole part an int carries, however long the level runs.
+    if (!(increaseSpeed.Value() >= 0.0f && increaseSpeed.Value() <= kMostPowerPerSecond))
+        increaseSpeed.Refuse(fmt::format("must be from 0 to {} chapter power a second, not {}", kMostPowerPerSecond,
+                                         increaseSpeed.Value()));
 }
 
 // The chapter index to play for the stored one. The game only ever stores an index it played
@@ -80,7 +95,7 @@ glm::vec3 spawnPoint() {
 void ChapterManager::onCreate() {
     instance = this;
     KillCount = 0;
-    checkTuning(*enemySpawnCount, *enemySpawnInterval, *chapterEnemy);
+    checkTuning(*enemySpawnCount, *enemySpawnInterval, *chapterEnemy, *waveIncreaseSpeed);
 
     const engine::Prefs& prefs = engine::Prefs::current();
     ChapterIndex = playableIndex(prefs.getInt(kChapterIndexKey, 0), prefs);

@@ -272,7 +272,7 @@ TEST_F(ChapterManagerTest, AWaveIsTheWholePartOfCountTimesPowerAndAThirdOfThatOn
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " x " << c.power << (c.bossIn ? ", boss in" : ""));
         const std::size_t before = fighters().size();
-        ChapterManager& m = manager({.enemySpawnCount = c.count, .enemySpawnInterval = 100.0f});
+        ChapterManager& m = manager({.enemySpawnCount = c.count, .enemySpawnInterval = 60.0f});
         m.chapterPower = c.power;
         m.bossTriggered = c.bossIn;
         frames(2);
@@ -282,7 +282,7 @@ TEST_F(ChapterManagerTest, AWaveIsTheWholePartOfCountTimesPowerAndAThirdOfThatOn
 
 TEST_F(ChapterManagerTest, WavesDrawEveryKindOfTheChapter) {
     storePrefs("2");  // the chapter of zombies and skeletons
-    ChapterManager& m = manager({.enemySpawnCount = 40.0f, .enemySpawnInterval = 100.0f});
+    ChapterManager& m = manager({.enemySpawnCount = 40.0f, .enemySpawnInterval = 60.0f});
     frames(2);
     std::map<std::string, int> kinds;
     for (const Enemy* e : fighters()) ++kinds[e->agentCard()->name];
@@ -345,7 +345,7 @@ TEST_F(ChapterManagerTest, EnemiesArriveOnTheRingOfTenToTwentyAroundTheSquadAtIt
 }
 
 TEST_F(ChapterManagerTest, TheKillThatReachesTheTargetSummonsOneBossAndTheRatioGoesPastOne) {
-    ChapterManager& m = manager({.chapterEnemy = 10.0f, .enemySpawnInterval = 100.0f});  // target 4
+    ChapterManager& m = manager({.chapterEnemy = 10.0f, .enemySpawnInterval = 60.0f});  // target 4
     ASSERT_EQ(ChapterManager::EnemeyCount, 4);
     std::vector<float> ratios;
     auto onRatio = [&](float r) { ratios.push_back(r); };
@@ -452,13 +452,24 @@ TEST_F(ChapterManagerTest, TuningThatWouldFloodOrStarveTheLevelIsRefusedNamingTh
         const char* problem;
     };
     const Case cases[] = {
-        {{.enemySpawnInterval = 0.0f}, "enemySpawnInterval", "must be more than 0 seconds between waves, not 0"},
-        {{.enemySpawnInterval = -1.0f}, "enemySpawnInterval", "must be more than 0 seconds between waves, not -1"},
-        {{.enemySpawnCount = 0.0f}, "enemySpawnCount", "must be more than 0 and at most 10000 enemies a wave, not 0"},
-        {{.enemySpawnCount = -2.0f}, "enemySpawnCount", "must be more than 0 and at most 10000 enemies a wave, not -2"},
-        {{.enemySpawnCount = 1e9f}, "enemySpawnCount", "must be more than 0 and at most 10000 enemies a wave, not 1000000000"},
+        {{.enemySpawnInterval = 0.0f}, "enemySpawnInterval", "must be more than 0 and at most 60 seconds between waves, not 0"},
+        {{.enemySpawnInterval = -1.0f}, "enemySpawnInterval", "must be more than 0 and at most 60 seconds between waves, not -1"},
+        // Waves this far apart bring one wave and then nobody.
+        {{.enemySpawnInterval = 61.0f}, "enemySpawnInterval", "must be more than 0 and at most 60 seconds between waves, not 61"},
+        {{.enemySpawnInterval = 2147483648.0f}, "enemySpawnInterval", "must be more than 0 and at most 60 seconds between waves, not 2147483600"},
+        {{.enemySpawnInterval = 1e30f}, "enemySpawnInterval", "must be more than 0 and at most 60 seconds between waves, not 1e+30"},
+        {{.enemySpawnCount = 0.0f}, "enemySpawnCount", "must be from 1 to 10000 enemies a wave, not 0"},
+        {{.enemySpawnCount = -2.0f}, "enemySpawnCount", "must be from 1 to 10000 enemies a wave, not -2"},
+        {{.enemySpawnCount = 1e9f}, "enemySpawnCount", "must be from 1 to 10000 enemies a wave, not 1000000000"},
+        // Waves of nobody until the power has grown past a thousand, or forever without growth.
+        {{.enemySpawnCount = 1e-45f}, "enemySpawnCount", "must be from 1 to 10000 enemies a wave, not 1e-45"},
+        {{.enemySpawnCount = 0.5f}, "enemySpawnCount", "must be from 1 to 10000 enemies a wave, not 0.5"},
         {{.chapterEnemy = -5.0f}, "chapterEnemy", "must be from 0 to 1000000 for the kill target, not -5"},
         {{.chapterEnemy = 3e9f}, "chapterEnemy", "must be from 0 to 1000000 for the kill target, not 3000000000"},
+        // Shrinking waves end in none; a power past what an int holds cannot pick an enemy's level.
+        {{.waveIncreaseSpeed = -1.0f}, "waveIncreaseSpeed", "must be from 0 to 100 chapter power a second, not -1"},
+        {{.waveIncreaseSpeed = 101.0f}, "waveIncreaseSpeed", "must be from 0 to 100 chapter power a second, not 101"},
+        {{.waveIncreaseSpeed = 1e30f}, "waveIncreaseSpeed", "must be from 0 to 100 chapter power a second, not 1e+30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
