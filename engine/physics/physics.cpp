@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -598,8 +599,14 @@ Physics::Contact* Physics::findContact(std::uint64_t lowId, std::uint64_t highId
 
 std::size_t Physics::query(const glm::vec3& centre, float radius, std::uint32_t layerMask, bool includeTriggers) {
     if (!finite(centre) || !std::isfinite(radius) || radius < 0.0f) {
-        log::warn("Physics: overlap sphere at ({}, {}, {}) with radius {} refused: not a finite place and size",
-                  centre.x, centre.y, centre.z, radius);
+        // Whoever asks with a broken number asks again every step: said the first time, then at
+        // each tenfold count, so the log holds a handful of lines however long it goes on.
+        if (++refusedQueries_ == nextRefusalSaid_) {
+            nextRefusalSaid_ *= 10;
+            log::warn("Physics: overlap sphere at ({}, {}, {}) with radius {} refused: not a finite place and size{}",
+                      centre.x, centre.y, centre.z, radius,
+                      refusedQueries_ == 1 ? std::string() : fmt::format(" ({} refused so far)", refusedQueries_));
+        }
         return 0;
     }
     for (std::uint32_t slot : recent_)

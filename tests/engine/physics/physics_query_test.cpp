@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -375,6 +376,27 @@ TEST_F(PhysicsOverlapTest, ATouchCountsAndASphereOfNoSizeIsAPoint) {
     EXPECT_THAT(Physics::overlapSphere({1.0f, 0, 0}, 0.5f), ElementsAre(&c));
     EXPECT_THAT(Physics::overlapSphere({0.5f, 0, 0}, 0.0f), ElementsAre(&c));
     EXPECT_THAT(Physics::overlapSphere({0.51f, 0, 0}, 0.0f), IsEmpty());
+}
+
+TEST_F(PhysicsOverlapTest, ABrokenSphereAskedEveryStepIsSaidAtEachTenfoldCountAndFindsNothing) {
+    Collider& c = at("Ball", {0, 0, 0}).addComponent<SphereCollider>();
+    step();
+    engine::log::Capture log;
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 1500; ++i) {
+        // The ways a radar's numbers break, in turn: each refusal counts toward the same tally.
+        const float radius[] = {inf, std::nanf(""), -1.0f};
+        ASSERT_THAT(Physics::overlapSphere({0, 0, 0}, radius[i % 3]), IsEmpty());
+    }
+    EXPECT_THAT(Physics::overlapSphere({0, 0, 0}, 1.0f), ElementsAre(&c)) << "a good one still finds";
+    EXPECT_THAT(log.texts(),
+                ElementsAre("Physics: overlap sphere at (0, 0, 0) with radius inf refused: not a finite place and size",
+                            "Physics: overlap sphere at (0, 0, 0) with radius inf refused: not a finite place and size "
+                            "(10 refused so far)",
+                            "Physics: overlap sphere at (0, 0, 0) with radius inf refused: not a finite place and size "
+                            "(100 refused so far)",
+                            "Physics: overlap sphere at (0, 0, 0) with radius inf refused: not a finite place and size "
+                            "(1000 refused so far)"));
 }
 
 // The layer table lives as long as the program: these names are the test's own, so that no
