@@ -156,10 +156,20 @@ private:
         std::int32_t x, y, z;
         bool operator==(const Cell&) const = default;
     };
+    // Cell coordinates are clamped to this either side of the origin, so that far-away (but
+    // finite) positions stay representable.
+    static constexpr std::int32_t kCoordinateLimit = 1 << 24;
     struct Range {
         Cell lo, hi;
+        // How many cells, or INT64_MAX for more than that holds: a box past the world's extent
+        // spans 2^25 + 1 cells along each axis, and the three make 2^75.
         std::int64_t cells() const {
-            return std::int64_t{hi.x - lo.x + 1} * (hi.y - lo.y + 1) * (hi.z - lo.z + 1);
+            const std::int64_t x = std::int64_t{hi.x} - lo.x + 1, y = std::int64_t{hi.y} - lo.y + 1,
+                               z = std::int64_t{hi.z} - lo.z + 1;
+            const std::int64_t xy = x * y;  // at most about 2^50
+            // Below 2^37 the product fits whatever z is, so the division is rarely made.
+            constexpr std::int64_t kFitsAnyZ = std::int64_t{1} << 37;
+            return xy <= kFitsAnyZ || z <= INT64_MAX / xy ? xy * z : INT64_MAX;
         }
     };
     // Which of an entry's coordinates are the first cell of its item along that axis.
@@ -206,9 +216,9 @@ private:
         return {coordinate(p.x), coordinate(p.y + 0.5f * cellSize_), coordinate(p.z)};
     }
     std::int32_t coordinate(float v) const {
-        // Clamped, so that far-away (but finite) positions stay representable; floored by hand,
-        // as std::floor is a library call on the baseline instruction set.
-        constexpr float kLimit = 1 << 24;
+        // Clamped (see kCoordinateLimit); floored by hand, as std::floor is a library call on the
+        // baseline instruction set.
+        constexpr float kLimit = kCoordinateLimit;
         const float c = std::clamp(v * inverse_, -kLimit, kLimit);
         const auto i = static_cast<std::int32_t>(c);
         return i - (c < static_cast<float>(i) ? 1 : 0);
@@ -227,7 +237,7 @@ private:
         const __m128 hi = _mm_max_ps(lo, _mm_shuffle_ps(upper, upper, _MM_SHUFFLE(3, 3, 2, 1)));
         const __m128 shift = _mm_setr_ps(0.0f, 0.5f * cellSize_, 0.0f, 0.0f);
         const __m128 inverse = _mm_set1_ps(inverse_);
-        const __m128 limit = _mm_set1_ps(1 << 24);
+        const __m128 limit = _mm_set1_ps(kCoordinateLimit);
         const auto cells = [&](__m128 p) {
             const __m128 c = _mm_max_ps(_mm_min_ps(_mm_mul_ps(_mm_add_ps(p, shift), inverse), limit),
                                         _mm_sub_ps(_mm_setzero_ps(), limit));

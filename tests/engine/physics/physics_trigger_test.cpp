@@ -1,11 +1,15 @@
 // Trigger contacts as physics.h promises them: who hears, which pairs count, when contacts end,
 // in what order notices come, and that a fast bullet cannot skip over a fighter.
 
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 using engine::Body;
@@ -219,6 +223,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, PhysicsSweepTest,
                                          SweepCase{"FastPassingBeside", 200.0f, 0.65f, false},
                                          SweepCase{"SlowThroughTheMiddle", 5.0f, 0.0f, true}),
                          [](const testing::TestParamInfo<SweepCase>& i) { return std::string(i.param.name); });
+
+// A card's absurd projectile speed or radar range: the swept paths and spheres reach past the
+// world's extent along every axis, out to where the grid's cells stop. The world steps on, the
+// bullet still hits what lies on its first step's path, and queries find what they did.
+TEST_F(PhysicsTriggerTest, BulletsAndRadarsPastTheWorldsExtentLeaveTheWorldWorking) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        glm::vec3 velocity;
+        float radarRadius;
+        // The first step's path runs through the fighter; none for a slanted path this long,
+        // where the exact test's rounding is larger than the distance it passes by.
+        std::optional<bool> hits;
+    };
+    const Case cases[] = {
+        {{2147483648.0f, 0, 0}, 1.0f, true},
+        {{2147483648.0f, 1.5e8f, 2147483648.0f}, 1.0f, std::nullopt},
+        {{1e30f, 1e23f, -1e30f}, 1.0f, std::nullopt},
+        {{1e30f, 3e6f, 1e30f}, 1.0f, std::nullopt},  // 2^25 cells along x and z, 10001 up
+        {{3.4e38f, 3.4e38f, 3.4e38f}, 1.0f, std::nullopt},
+        {{1e30f, 0, 0}, 3.4e38f, true},
+        {{inf, 0, 0}, inf, false},  // both refused: the bullet stands, the radar keeps its size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "velocity " << c.velocity.x << ", " << c.velocity.y << ", " << c.velocity.z
+                                        << " radar " << c.radarRadius);
+        engine::log::Capture quiet;
+        SceneObject& target = fighter("Fighter", {0, 0, 0});
+        listen(target);
+        SceneObject& shot = bullet("Bullet", {-3, 1, 0}, c.velocity);
+        radar(shot, 0.1f).getComponent<SphereCollider>()->setRadius(c.radarRadius);
+        for (int i = 0; i < 5; ++i) step();
+        const Journal heard = take();
+        if (c.hits) EXPECT_EQ(std::count(heard.begin(), heard.end(), "Fighter enter Bullet"), *c.hits ? 1 : 0);
+        EXPECT_THAT(engine::Physics::overlapSphere({0, 1, 0}, 0.2f, engine::Layers::kAll, false),
+                    ElementsAre(target.getComponent<Collider>()));
+        target.destroy();
+        shot.destroy();
+        step();
+        take();
+    }
+}
 
 TEST_F(PhysicsTriggerTest, ListenersAddedDuringAContactHearOnlyItsEnd) {
     SceneObject& zone = at("Zone", {0, 0, 0});

@@ -93,4 +93,63 @@ TEST_P(SpatialGridOrderTest, ManyPairsInACellComeInTheRulesOrder) {
 INSTANTIATE_TEST_SUITE_P(Sides, SpatialGridOrderTest,
                          testing::Values(std::pair{1.0f, 900.0f}, std::pair{-990.0f, -10.0f}, std::pair{0.01f, 1.9f}));
 
+// Boxes out to the world's extent along one, two or all three axes (a bullet of absurd speed
+// sweeps such a path; a shape of absurd size is one) cover more cells than any count of them
+// holds. They are kept aside, still meet what lies inside them, and cost no memory per cell.
+TEST(SpatialGridTest, BoxesPastTheWorldsExtentMeetWhatTheyCoverAndCostNoCells) {
+    const float big = 3.4e38f;
+    const std::vector<Placed> placed = {
+        {{{-1e30f, -1e30f, -1e30f}, {1e30f, 1e30f, 1e30f}}, true},     // all three axes
+        {{{-1e30f, -1e30f, 0.0f}, {1e30f, 1e30f, 60000.0f}}, false},   // two, and 10001 cells of the third
+        {{{-big, -big, -big}, {big, big, big}}, false},                // the largest floats
+        {{{0.0f, 0.0f, 0.0f}, {2147483648.0f, 1.0f, 1.0f}}, true},     // a path along x
+        {{{-1e30f, -0.5f, -1e30f}, {1e30f, 0.5f, 1e30f}}, false},      // a sheet along x and z
+        {{{1.0f, 0.0f, 1.0f}, {2.0f, 1.0f, 2.0f}}, true},              // ordinary ones near the middle
+        {{{1.5f, 0.0f, 1.5f}, {3.0f, 1.0f, 3.0f}}, false},
+        {{{-40.0f, 5.0f, 9.0f}, {-39.0f, 6.0f, 10.0f}}, true},
+        {{{1e30f, 1e30f, 1e30f}, {1e30f, 1e30f, 1e30f}}, true},        // out at the far corners
+        {{{-big, -big, -big}, {-big, -big, -big}}, false},
+    };
+    SpatialGrid grid(6.0f);
+    for (int rebuild = 0; rebuild < 2; ++rebuild) {
+        grid.clear();
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            SpatialGrid::Item item;
+            item.id = i;
+            item.body = placed[i].moving ? fakeBody(i) : nullptr;
+            grid.insert(placed[i].box, {}, item);
+        }
+        grid.build();
+        EXPECT_EQ(grid.capacity(), placed.size()) << "one place each, however far a box reaches";
+
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs, expected;
+        grid.forEachPair([&](const SpatialGrid::Item& a, const SpatialGrid::Item& b) {
+            pairs.emplace_back(std::min(a.id, b.id), std::max(a.id, b.id));
+        });
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            for (std::size_t j = i + 1; j < placed.size(); ++j)
+                if ((placed[i].moving || placed[j].moving) && SpatialGrid::meet(placed[i].box, placed[j].box))
+                    expected.emplace_back(i, j);
+        std::sort(pairs.begin(), pairs.end());
+        EXPECT_EQ(pairs, expected);
+
+        const Aabb queries[] = {
+            {{0.0f, 0.0f, 0.0f}, {2.5f, 0.5f, 2.5f}},
+            {{-1e30f, -1e30f, -1e30f}, {1e30f, 1e30f, 1e30f}},
+            {{-big, -big, -big}, {big, big, big}},
+            {{9e29f, 9e29f, 9e29f}, {2e30f, 2e30f, 2e30f}},
+            {{-50.0f, 0.0f, 0.0f}, {-30.0f, 20.0f, 20.0f}},
+        };
+        for (const Aabb& q : queries) {
+            SCOPED_TRACE(testing::Message() << "query from " << q.min.x << " to " << q.max.x);
+            std::vector<std::uint64_t> found, meeting;
+            grid.query(q, 0xFFFFFFFFu, [&](const SpatialGrid::Item& item) { found.push_back(item.id); });
+            for (std::size_t i = 0; i < placed.size(); ++i)
+                if (SpatialGrid::meet(placed[i].box, q)) meeting.push_back(i);
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, meeting);
+        }
+    }
+}
+
 }  // namespace
