@@ -598,14 +598,19 @@ Physics::Contact* Physics::findContact(std::uint64_t lowId, std::uint64_t highId
 // ---- queries ----
 
 std::size_t Physics::query(const glm::vec3& centre, float radius, std::uint32_t layerMask, bool includeTriggers) {
-    if (!finite(centre) || !std::isfinite(radius) || radius < 0.0f) {
-        // Whoever asks with a broken number asks again every step: said the first time, then at
-        // each tenfold count, so the log holds a handful of lines however long it goes on.
-        if (++refusedQueries_ == nextRefusalSaid_) {
-            nextRefusalSaid_ *= 10;
-            log::warn("Physics: overlap sphere at ({}, {}, {}) with radius {} refused: not a finite place and size{}",
-                      centre.x, centre.y, centre.z, radius,
-                      refusedQueries_ == 1 ? std::string() : fmt::format(" ({} refused so far)", refusedQueries_));
+    const int bad = !finite(centre) ? 0 : !std::isfinite(radius) ? 1 : radius < 0.0f ? 2 : -1;
+    if (bad >= 0) {
+        // Whoever asks with a broken number asks again every step: each fault is said the first
+        // time, then at each tenfold count, so the log holds a handful of lines however long it
+        // goes on.
+        static constexpr const char* kFault[] = {"its centre is not a finite point",
+                                                 "its radius is not a finite number", "its radius is negative"};
+        Refusals& r = refusedQueries_[bad];
+        if (++r.count == r.nextSaid) {
+            r.nextSaid *= 10;
+            log::warn("Physics: overlap sphere at ({}, {}, {}) with radius {} refused: {}{}", centre.x, centre.y,
+                      centre.z, radius, kFault[bad],
+                      r.count == 1 ? std::string() : fmt::format(" ({} refused so far)", r.count));
         }
         return 0;
     }

@@ -57,8 +57,8 @@
 //
 // Bad input: a velocity, position or size that is not finite is refused with one log line
 // naming the object; such a collider stays out of the world until its numbers are good again.
-// An overlap sphere that is not finite finds nothing; as its asker asks again every step, that
-// is said the first time and then at every tenfold count (10, 100, ...).
+// An overlap sphere that is not finite finds nothing; as its asker asks again every step, each
+// fault is said the first time and then at every tenfold count of it (10, 100, ...).
 
 #include <algorithm>
 #include <cstdint>
@@ -241,9 +241,13 @@ private:
     float pushedSinceRefresh_ = 0.0f;
     std::vector<Hit> hits_;  // the last query's colliders first, in order of id (query() says how many)
     bool dispatching_ = false;
-    // Overlap spheres refused for their numbers, and the count at which that is said next.
-    std::uint64_t refusedQueries_ = 0;
-    std::uint64_t nextRefusalSaid_ = 1;
+    // Overlap spheres refused, per fault (centre, radius not finite, radius negative), and the
+    // count at which that is said next.
+    struct Refusals {
+        std::uint64_t count = 0;
+        std::uint64_t nextSaid = 1;
+    };
+    Refusals refusedQueries_[3];
 };
 
 }  // namespace engine

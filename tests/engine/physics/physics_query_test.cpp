@@ -378,25 +378,25 @@ TEST_F(PhysicsOverlapTest, ATouchCountsAndASphereOfNoSizeIsAPoint) {
     EXPECT_THAT(Physics::overlapSphere({0.51f, 0, 0}, 0.0f), IsEmpty());
 }
 
-TEST_F(PhysicsOverlapTest, ABrokenSphereAskedEveryStepIsSaidAtEachTenfoldCountAndFindsNothing) {
+TEST_F(PhysicsOverlapTest, ABrokenSphereAskedEveryStepIsSaidAtEachTenfoldCountOfItsFault) {
     Collider& c = at("Ball", {0, 0, 0}).addComponent<SphereCollider>();
     step();
     engine::log::Capture log;
     const float inf = std::numeric_limits<float>::infinity();
-    for (int i = 0; i < 1500; ++i) {
-        // The ways a radar's numbers break, in turn: each refusal counts toward the same tally.
-        const float radius[] = {inf, std::nanf(""), -1.0f};
-        ASSERT_THAT(Physics::overlapSphere({0, 0, 0}, radius[i % 3]), IsEmpty());
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_THAT(Physics::overlapSphere({0, 0, 0}, inf), IsEmpty());
+        // Another fault, asked now and then, keeps a count of its own.
+        if (i % 100 == 0) {
+            ASSERT_THAT(Physics::overlapSphere({1, 2, 3}, -1.0f), IsEmpty());
+        }
     }
     EXPECT_THAT(Physics::overlapSphere({0, 0, 0}, 1.0f), ElementsAre(&c)) << "a good one still finds";
-    EXPECT_THAT(log.texts(),
-                ElementsAre("Physics: overlap sphere at (0, 0, 0) with radius inf refused: not a finite place and size",
-                            "Physics: overlap sphere at (0, 0, 0) with radius inf refused: not a finite place and size "
-                            "(10 refused so far)",
-                            "Physics: overlap sphere at (0, 0, 0) with radius inf refused: not a finite place and size "
-                            "(100 refused so far)",
-                            "Physics: overlap sphere at (0, 0, 0) with radius inf refused: not a finite place and size "
-                            "(1000 refused so far)"));
+    const std::string infinite =
+        "Physics: overlap sphere at (0, 0, 0) with radius inf refused: its radius is not a finite number";
+    const std::string negative = "Physics: overlap sphere at (1, 2, 3) with radius -1 refused: its radius is negative";
+    EXPECT_THAT(log.texts(), ElementsAre(infinite, negative, infinite + " (10 refused so far)",
+                                         infinite + " (100 refused so far)", negative + " (10 refused so far)",
+                                         infinite + " (1000 refused so far)"));
 }
 
 // The layer table lives as long as the program: these names are the test's own, so that no
