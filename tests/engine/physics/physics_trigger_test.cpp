@@ -255,7 +255,9 @@ TEST_F(PhysicsTriggerTest, BulletsAndRadarsPastTheWorldsExtentLeaveTheWorldWorki
         radar(shot, 0.1f).getComponent<SphereCollider>()->setRadius(c.radarRadius);
         for (int i = 0; i < 5; ++i) step();
         const Journal heard = take();
-        if (c.hits) EXPECT_EQ(std::count(heard.begin(), heard.end(), "Fighter enter Bullet"), *c.hits ? 1 : 0);
+        if (c.hits) {
+            EXPECT_EQ(std::count(heard.begin(), heard.end(), "Fighter enter Bullet"), *c.hits ? 1 : 0);
+        }
         EXPECT_THAT(engine::Physics::overlapSphere({0, 1, 0}, 0.2f, engine::Layers::kAll, false),
                     ElementsAre(target.getComponent<Collider>()));
         target.destroy();
