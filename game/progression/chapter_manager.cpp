@@ -54,8 +54,9 @@ void checkTuning(const FloatValue& spawnCount, const FloatValue& spawnInterval, 
     if (!(chapterEnemy.Value() >= 0.0f && chapterEnemy.Value() <= kMaxChapterEnemy))
         chapterEnemy.Refuse(
             fmt::format("must be from 0 to {} for the kill target, not {}", kMaxChapterEnemy, chapterEnemy.Value()));
-    // Below 0 the waves would dwindle to none; the bound above also keeps the power a number
-    // whose whole part an int carries, however long the level runs.
+    // Below 0 the waves would dwindle to none. The bound above also keeps the power's whole part
+    // within an int however long the level runs: a step's growth of at most 2 stops adding to a
+    // float long before 2^31.
     if (!(increaseSpeed.Value() >= 0.0f && increaseSpeed.Value() <= kMostPowerPerSecond))
         increaseSpeed.Refuse(fmt::format("must be from 0 to {} chapter power a second, not {}", kMostPowerPerSecond,
                                          increaseSpeed.Value()));
