@@ -115,6 +115,16 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, const std
         err << "--levels needs --autoplay: only the bot plays levels out on its own\n";
         return 2;
     }
+    // The debug scenes hold no level: the bot would wait for the end of one forever.
+    if (options.levels > 0 && !options.scene.empty()) {
+        err << "--levels does not go with --scene: only the game has levels to end\n";
+        return 2;
+    }
+    // An empty folder would quietly mean the default one, the player's real saved game.
+    if (cli.count("--data-dir") > 0 && options.dataDir.empty()) {
+        err << "--data-dir takes a folder, not an empty name\n";
+        return 2;
+    }
     if (!options.shotsDir.empty() && !options.autoplay) {
         err << "--shots needs --autoplay: the pictures are of what the bot plays\n";
         return 2;

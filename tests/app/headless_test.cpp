@@ -26,6 +26,7 @@
 
 #include "tests/support/asset_copy.h"
 #include "tests/support/damaged_json.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -205,7 +206,14 @@ TEST_F(HeadlessTest, StartUpProblemStopsWithOneMessage) {
          2, probe.string() + " is a FIFO"},
         {"trace to a FIFO", fmt::format("--headless --frames 3 --data-dir '{}' --trace '{}'", data, fifoTrace.string()), 2,
          fifoTrace.string() + " is a FIFO"},
+        {"levels counted in the duel, which has none", fmt::format("--headless --autoplay --levels 1 --frames 600 --scene duel --data-dir '{}'", data),
+         2, "--scene"},
+        {"levels counted on the icon sheet", fmt::format("--headless --autoplay --levels 1 --frames 600 --scene icons --data-dir '{}'", data), 2,
+         "--scene"},
+        {"an empty name for the data folder", "--headless --frames 3 --data-dir ''", 2, "--data-dir"},
     };
+    // Where the player's own saved game would be: no case may touch it.
+    const testsupport::ScopedEnv playersData("XDG_DATA_HOME", (dir / "players-data").string());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Every one of these stops at start-up, at once.
@@ -226,6 +234,7 @@ TEST_F(HeadlessTest, StartUpProblemStopsWithOneMessage) {
     EXPECT_EQ(readFile(dir / "notes.txt"), "a file, not a folder");
     EXPECT_FALSE(fs::exists(dir / "missing"));
     EXPECT_TRUE(fs::is_fifo(probe)) << "not ours to remove";
+    EXPECT_FALSE(fs::exists(dir / "players-data"));
 }
 
 TEST_F(HeadlessTest, NumbersOnTheCommandLineAreDecimalAndAWrongOneIsNamed) {
