@@ -46,3 +46,11 @@ std::optional<fs::path> DemoShots::due(const Autoplay& bot, double levelSeconds)
     }
     return std::nullopt;
 }
+
+std::vector<std::string> DemoShots::notTaken() const {
+    std::vector<std::string> names;
+    if (!firstLook_ && !fight_) names.emplace_back("fight.png");
+    if (!choice_) names.emplace_back("upgrade_panel.png");
+    if (!result_) names.emplace_back("result.png");
+    return names;
+}

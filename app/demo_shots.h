@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/autoplay.h"
 
@@ -24,6 +26,8 @@ public:
 
     // The file to save the frame that just ran into, if it is one to keep.
     std::optional<std::filesystem::path> due(const Autoplay& bot, double levelSeconds);
+    // The pictures whose moment has not come (yet), by file name: "upgrade_panel.png".
+    std::vector<std::string> notTaken() const;
 
 private:
     std::filesystem::path dir_;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "app/autoplay.h"
 #include "app/demo_shots.h"
@@ -298,5 +299,13 @@ int GameApp::run(const volatile std::sig_atomic_t* stop) {
         return 4;
     }
     if (screenshotFailed_ || shotsFailed_) return 5;  // the log has said which file
+    // The bot came to fewer moments than there are pictures (a level lost early, a short run):
+    // the game ran as it should, but whoever looks for the pictures learns here which are not there.
+    if (shots_) {
+        const std::vector<std::string> missing = shots_->notTaken();
+        if (!missing.empty())
+            fmt::print(stderr, "ringsquad: --shots: not taken, the run ended before the bot came to them: {}\n",
+                       fmt::join(missing, ", "));
+    }
     return 0;
 }

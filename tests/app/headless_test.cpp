@@ -393,6 +393,17 @@ TEST_F(HeadlessTest, AFolderWithoutWhatALevelStartsWithStopsTheRunNamingIt) {
     }
 }
 
+TEST_F(HeadlessTest, PicturesTheRunEndedBeforeAreNamedInOneLine) {
+    // A second is too short for any of the bot's moments: no fight yet, no choice, no result.
+    const Outcome r = run(fmt::format("--headless --autoplay --frames 60 --shots '{}' --data-dir '{}'", (dir / "shots").string(),
+                                      (dir / "data").string()));
+
+    ASSERT_EQ(r.exitCode, 0) << "a short run is no failure of the game\n" << r.err;
+    EXPECT_THAT(linesOf(r.err), ElementsAre("ringsquad: --shots: not taken, the run ended before the bot came to them: "
+                                            "fight.png, upgrade_panel.png, result.png"));
+    EXPECT_TRUE(fs::is_empty(dir / "shots"));
+}
+
 TEST_F(HeadlessTest, AFontFileCutShortStopsWithOneMessageNamingIt) {
     const fs::path whole = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (!fs::exists(whole)) GTEST_SKIP() << whole << " is not installed";
