@@ -7,7 +7,14 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
 #include "engine/platform/input_sink.h"
+
+#if defined(RINGSQUAD_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#define RINGSQUAD_WATCH_X11 1
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
 
 namespace engine {
 
@@ -96,22 +103,56 @@ std::unique_ptr<SdlPlatform> SdlPlatform::open(const WindowSettings& settings, s
     // A shown window waits for the display's refresh; a hidden one has no refresh to wait for.
     SDL_GL_SetSwapInterval(settings.hidden ? 0 : 1);
     p->refreshSizes();
+    p->watchDisplay();
     return p;
 }
 
 SdlPlatform::~SdlPlatform() {
+#ifdef RINGSQUAD_WATCH_X11
+    if (previousDisplayError_) XSetIOErrorHandler(previousDisplayError_);
+#endif
+    // Taking the window down waits for the server's answer, which never comes from a dead
+    // connection; the program is ending, and what SDL holds goes with it.
+    if (displayLost_) return;
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
 }
 
+// Xlib's answer to a connection gone for good is to print a line and exit(1) from inside
+// whatever call noticed it. Its per-display exit handler, when it returns, leaves the
+// connection marked dead (every later call a no-op) and the program running, so the run ends
+// through its own shutdown, with the same exit code as a closed window.
+void SdlPlatform::watchDisplay() {
+#ifdef RINGSQUAD_WATCH_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    // The process-wide handler would exit before the display's own one is reached.
+    previousDisplayError_ = XSetIOErrorHandler(&SdlPlatform::onDisplayError);
+    XSetIOErrorExitHandler(info.info.x11.display, &SdlPlatform::onDisplayLost, this);
+#endif
+}
+
+int SdlPlatform::onDisplayError(_XDisplay*) { return 0; }
+
+void SdlPlatform::onDisplayLost(_XDisplay*, void* self) {
+    auto* platform = static_cast<SdlPlatform*>(self);
+    if (!platform->displayLost_) log::warn("the window's display connection was lost; ending the run");
+    platform->displayLost_ = true;
+    platform->quit_ = true;
+}
+
 bool SdlPlatform::pumpEvents() {
+    if (displayLost_) return false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (!displayLost_ && SDL_PollEvent(&e)) handle(e);
     return !quit_;
 }
 
-void SdlPlatform::present() { SDL_GL_SwapWindow(window_); }
+void SdlPlatform::present() {
+    if (!displayLost_) SDL_GL_SwapWindow(window_);
+}
 
 void SdlPlatform::refreshSizes() {
     SDL_GetWindowSize(window_, &windowSize_.x, &windowSize_.y);

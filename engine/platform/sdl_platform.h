@@ -2,6 +2,8 @@
 // SDL2 platform: a resizable window with a GL context made through SDL and loaded by
 // libepoxy, and the SDL event pump translated for the input sink (pointers, and the window
 // losing focus, being minimised or sent to the background). SDL stays inside the .cpp.
+// On X11 a lost display connection ends the run like a closed window, instead of Xlib ending
+// the program on the spot.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 struct SDL_Window;
 union SDL_Event;
+struct _XDisplay;  // Xlib's Display
 
 namespace engine {
 
@@ -32,6 +35,9 @@ private:
     void refreshSizes();
     glm::vec2 mousePixels(int x, int y) const;
     int fingerSlot(std::int64_t finger, bool claim);
+    void watchDisplay();
+    static int onDisplayError(_XDisplay* display);
+    static void onDisplayLost(_XDisplay* display, void* self);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
@@ -39,6 +45,10 @@ private:
     glm::ivec2 drawable_{0};
     bool mouseDown_ = false;
     bool focused_ = false;  // from the window's first focus to its next loss
+    // The X server dropped the connection (the window killed from outside, the server gone):
+    // nothing more may be asked of it, not even to take the window down.
+    bool displayLost_ = false;
+    int (*previousDisplayError_)(_XDisplay*) = nullptr;
     // Touches keep small ids for as long as they are down; SDL's finger ids are opaque.
     static constexpr int kMaxFingers = 10;
     std::array<std::int64_t, kMaxFingers> fingers_{};
