@@ -137,8 +137,9 @@ void SdlPlatform::watchDisplay() {
 int SdlPlatform::onDisplayError(_XDisplay*) { return 0; }
 
 void SdlPlatform::onDisplayLost(_XDisplay*, void* self) {
+    // Xlib calls it once: the connection stays marked dead.
+    log::warn("the window's display connection was lost; ending the run");
     auto* platform = static_cast<SdlPlatform*>(self);
-    if (!platform->displayLost_) log::warn("the window's display connection was lost; ending the run");
     platform->displayLost_ = true;
     platform->quit_ = true;
 }
