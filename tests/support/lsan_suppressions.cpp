@@ -1,5 +1,6 @@
-// Leaks that LeakSanitizer is to ignore in the test binary. It asks for this list at start-up,
-// so every way of running the tests (ctest, the binary by hand, under Xvfb or not) gets it.
+// Leaks that LeakSanitizer is to ignore in the test binary, and in the program the tests run
+// (a sanitized build links this file into both). It asks for this list at start-up, so every
+// way of running the tests (ctest, the binary by hand, under Xvfb or not) gets it.
 // Only libraries that are not ours belong here, each with the reason.
 //
 // libdbus: under X11, SDL connects to the session bus (input methods, screen saver) and libdbus
