@@ -190,8 +190,11 @@ void fuzzPrefs(const std::uint8_t* data, std::size_t size) {
     // Gone before each load, so its presence afterwards says that load moved the file aside.
     fs::remove(aside);
 
-    // What the file holds, by the same parser the store uses.
-    const nlohmann::json parsed = nlohmann::json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
+    // What the file holds, by the same parser the store uses, reading numbers past a double's
+    // range as the store does.
+    const nlohmann::json parsed = nlohmann::json::parse(
+        engine::Prefs::withHugeNumbersBounded(std::string(reinterpret_cast<const char*>(data), size)), nullptr,
+        /*allow_exceptions=*/false);
     std::vector<std::string> keys;
     if (parsed.is_object()) {
         for (const auto& item : parsed.items()) keys.push_back(item.key());

@@ -27,39 +27,6 @@ constexpr const char* kFileName = "prefs.json";
 
 std::string osError(int err) { return std::system_category().message(err); }
 
-// `text` with every number too large for a double (1e400, or a 400-digit integer) written as
-// the largest double of its sign. Such a number is still the value of its key, a bad one like
-// 1e308 (no setting reaches either), but the JSON parser refuses the whole document at it, and so
-// the other keys with it. Strings are passed over whole; what is no number is left as it was
-// for the parser to judge.
-std::string withHugeNumbersBounded(const std::string& text) {
-    const auto inNumber = [](char c) {
-        return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-    };
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t end = i + 1;
-        if (text[i] == '"') {
-            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
-            end = std::min(end + 1, text.size());
-        } else if (text[i] == '-' || (text[i] >= '0' && text[i] <= '9')) {
-            while (end < text.size() && inNumber(text[end])) ++end;
-            const std::string number = text.substr(i, end - i);
-            char* stop = nullptr;
-            const double value = std::strtod(number.c_str(), &stop);
-            if (stop == number.c_str() + number.size() && std::isinf(value)) {
-                out += fmt::format("{}", std::copysign(std::numeric_limits<double>::max(), value));
-                i = end;
-                continue;
-            }
-        }
-        out.append(text, i, end - i);
-        i = end;
-    }
-    return out;
-}
-
 // Parses `text` as the store's object; a document nested deeper than kMaxNesting is refused
 // as a whole (without ever building the deep part).
 nlohmann::json parseStore(const std::string& text) {
@@ -73,7 +40,7 @@ nlohmann::json parseStore(const std::string& text) {
         return !tooDeep;
     };
     nlohmann::json parsed =
-        nlohmann::json::parse(withHugeNumbersBounded(text), limitDepth, /*allow_exceptions=*/false);
+        nlohmann::json::parse(Prefs::withHugeNumbersBounded(text), limitDepth, /*allow_exceptions=*/false);
     return tooDeep ? nlohmann::json() : parsed;
 }
 
@@ -101,6 +68,35 @@ fs::path defaultDataDir() {
     }
     if (home == nullptr || *home == '\0') return {};
     return fs::path(home) / ".local" / "share" / "ringsquad";
+}
+
+// Strings are passed over whole; what is no number is left as it was for the parser to judge.
+std::string Prefs::withHugeNumbersBounded(const std::string& text) {
+    const auto inNumber = [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = i + 1;
+        if (text[i] == '"') {
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, text.size());
+        } else if (text[i] == '-' || (text[i] >= '0' && text[i] <= '9')) {
+            while (end < text.size() && inNumber(text[end])) ++end;
+            const std::string number = text.substr(i, end - i);
+            char* stop = nullptr;
+            const double value = std::strtod(number.c_str(), &stop);
+            if (stop == number.c_str() + number.size() && std::isinf(value)) {
+                out += fmt::format("{}", std::copysign(std::numeric_limits<double>::max(), value));
+                i = end;
+                continue;
+            }
+        }
+        out.append(text, i, end - i);
+        i = end;
+    }
+    return out;
 }
 
 Prefs::Prefs() : values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}

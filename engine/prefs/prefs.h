@@ -39,6 +39,10 @@ public:
     // object counts as one level) is no file of ours and is treated as corrupt: writing it out
     // again would recurse once per level.
     static constexpr int kMaxNesting = 32;
+    // The file's text as the store parses it: every number too large for a double (1e400, or a
+    // 400-digit integer) written as the largest double of its sign, a bad value of its key
+    // rather than a reason for the parser to refuse the whole file.
+    static std::string withHugeNumbersBounded(const std::string& text);
 
     // An in-memory store with no file: reads and writes work, save() reports failure.
     Prefs();
