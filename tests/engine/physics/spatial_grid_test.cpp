@@ -29,8 +29,8 @@ engine::Body* fakeBody(std::size_t i) {
     return reinterpret_cast<engine::Body*>(&bodies[i % sizeof bodies]);
 }
 
-std::vector<std::pair<std::uint64_t, std::uint64_t>> pairsFromGrid(const std::vector<Placed>& placed) {
-    SpatialGrid grid(1000.0f);
+// The grid cleared, then holding `placed`, each with its index as its id, and built.
+void fill(SpatialGrid& grid, const std::vector<Placed>& placed) {
     grid.clear();
     for (std::size_t i = 0; i < placed.size(); ++i) {
         SpatialGrid::Item item;
@@ -39,6 +39,11 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> pairsFromGrid(const std::ve
         grid.insert(placed[i].box, {}, item);
     }
     grid.build();
+}
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> pairsFromGrid(const std::vector<Placed>& placed) {
+    SpatialGrid grid(1000.0f);
+    fill(grid, placed);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
     grid.forEachPair([&](const SpatialGrid::Item& a, const SpatialGrid::Item& b) { out.emplace_back(a.id, b.id); });
     return out;
@@ -112,14 +117,7 @@ TEST(SpatialGridTest, BoxesPastTheWorldsExtentMeetWhatTheyCoverAndCostNoCells) {
     };
     SpatialGrid grid(6.0f);
     for (int rebuild = 0; rebuild < 2; ++rebuild) {
-        grid.clear();
-        for (std::size_t i = 0; i < placed.size(); ++i) {
-            SpatialGrid::Item item;
-            item.id = i;
-            item.body = placed[i].moving ? fakeBody(i) : nullptr;
-            grid.insert(placed[i].box, {}, item);
-        }
-        grid.build();
+        fill(grid, placed);
         EXPECT_EQ(grid.capacity(), placed.size()) << "one place each, however far a box reaches";
 
         std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs, expected;
