@@ -2,7 +2,8 @@
 // the bot steering through the waves to the boss or to the squad's end, with the shipped data,
 // for at most ten minutes of game time (past that the horde, grown to thousands, measures the
 // engine's crowd more than a level anyone plays). One iteration is one level; the program's own
-// level and progress lines are printed as it goes.
+// level and progress lines are printed as it goes. Each level starts from the state a program
+// starts with, so its figures are those of the seed it names, whatever level ran before it.
 //
 // BM_AutoplayLevel/<seed>: wall time of the level, its length in game seconds (game_s), and the
 // wall time it would take for ten minutes of such play (wall_per_10min_s). A headless level is
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/game_app.h"
+#include "tests/support/fresh_game_state.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,6 +30,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
         options.seconds = 600.0;
         options.seed = static_cast<std::uint64_t>(state.range(0));
         options.dataDir = (dir / "data").string();
+        testsupport::freshGameState();
         const auto start = std::chrono::steady_clock::now();
         GameApp app(options);
         app.run();
