@@ -4,13 +4,14 @@
 // damage number, and the game's camera looks on. One iteration is one frame holding one fixed step. The enemies cannot die
 // and do no harm, so the fight stays the same size for as long as it is timed.
 //
-// BM_Horde/<enemies>: time per step and allocs_per_step (must be 0).
-// BM_HordeSeparation: after 20 s of chasing, how close the enemies crowding the squad stand to
-// their nearest neighbours, against the sum of their radii: bodies keep apart, so the median
-// stays near that sum instead of falling towards 0.
+// BM_Horde/<enemies>: time per step in the steady state: after a minute of game time of the
+// crowd pressing in, over 20 s of steps. Counters: allocs_per_step (must be 0); enemies_near,
+// those within 8 units of the squad at the end, and near_growth, that count over the one at the
+// start (a crowd that holds its shape keeps it near 1); nn_ratio, the median distance from each
+// of them to its nearest neighbour over the sum of the two radii (bodies that keep apart stay
+// near 1, a crowd squeezing through itself falls towards 0).
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -54,7 +55,7 @@ namespace {
 
 constexpr int kMembers = 10;
 constexpr int kPickups = 1000;
-constexpr float kGround = 240.0f;  // room for 10,000 bodies around the squad
+constexpr float kGround = 240.0f;  // room for 20,000 bodies around the squad
 constexpr float kAttackInterval = 0.02f;  // seconds: a shot every step, for about 2,000 shots in flight
 
 class Horde {
@@ -135,26 +136,36 @@ public:
         return n;
     }
 
-    // Median distance from each enemy within `near` of the squad to its nearest neighbour, and
-    // the median sum of the two radii.
-    std::array<double, 2> crowding(float near) {
-        std::vector<double> gaps, radii;
-        for (Enemy* e : horde) {
+    int enemiesNear(float near) {
+        int n = 0;
+        for (Enemy* e : horde) n += glm::distance(e->GetPos(), SquadContainer::Pos) <= near ? 1 : 0;
+        return n;
+    }
+
+    // The median, over the enemies within `near` of the squad, of the distance to the nearest
+    // neighbour over the sum of the two radii. Neighbours are looked for among the enemies a
+    // little farther out, which holds every nearest neighbour of a crowd that stands together.
+    double nearestNeighbourRatio(float near) {
+        std::vector<Enemy*> around;
+        for (Enemy* e : horde)
+            if (glm::distance(e->GetPos(), SquadContainer::Pos) <= near + 3.0f) around.push_back(e);
+        std::vector<double> ratios;
+        for (Enemy* e : around) {
             if (glm::distance(e->GetPos(), SquadContainer::Pos) > near) continue;
-            double best = std::numeric_limits<double>::max();
-            double touching = 0.0;
-            for (Enemy* other : horde) {
+            double best = std::numeric_limits<double>::max(), ratio = 0.0;
+            for (Enemy* other : around) {
                 if (other == e) continue;
                 const double d = glm::distance(e->GetPos(), other->GetPos());
                 if (d < best) {
                     best = d;
-                    touching = radius(*e) + radius(*other);
+                    ratio = d / (radius(*e) + radius(*other));
                 }
             }
-            gaps.push_back(best);
-            radii.push_back(touching);
+            ratios.push_back(ratio);
         }
-        return {median(gaps), median(radii)};
+        if (ratios.empty()) return 0.0;
+        std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+        return ratios[ratios.size() / 2];
     }
 
     engine::Engine engine{1};
@@ -166,12 +177,7 @@ public:
     std::vector<Enemy*> horde;
 
 private:
-    static double radius(const Enemy& e) { return e.triggerCol()->radius() * e.transform().localScale().x; }
-    static double median(std::vector<double> v) {
-        if (v.empty()) return 0.0;
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    }
+    static double radius(Enemy& e) { return e.triggerCol()->radius() * e.transform().localScale().x; }
 };
 
 void clearHub() {
@@ -180,39 +186,38 @@ void clearHub() {
     EventManager::onPlayerLevelUp.clear();
 }
 
+constexpr float kNear = 8.0f;
+constexpr int kPressingSteps = 3000;  // a minute of game time
+constexpr int kTimedSteps = 1000;     // 20 s
+
 void BM_Horde(benchmark::State& state) {
     {
         Horde horde(static_cast<int>(state.range(0)));
-        // Pools, lists and contact tables at their working size: the crowd closes in for 20 s,
-        // then the fight goes on until a whole second of it allocates nothing (the damage
-        // numbers' pool grows for as long as more hits land each second).
-        for (int i = 0; i < 1000; ++i) horde.step();
-        for (int round = 0; round < 30; ++round) {
-            const std::uint64_t at = bench::allocationCount();
-            for (int i = 0; i < 50; ++i) horde.step();
-            if (bench::allocationCount() == at) break;
-        }
+        // The crowd closes in and presses on the squad for a minute, long enough for pools, lists
+        // and contact tables to reach their working size and for the crowd to stand as it stays.
+        for (int i = 0; i < kPressingSteps; ++i) horde.step();
+        const int nearAtStart = horde.enemiesNear(kNear);
         const std::uint64_t before = bench::allocationCount();
         for (auto _ : state) horde.step();
         const auto n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
         state.counters["allocs_per_step"] = static_cast<double>(bench::allocationCount() - before) / n;
+        const int nearAtEnd = horde.enemiesNear(kNear);
+        state.counters["enemies_near"] = nearAtEnd;
+        state.counters["near_growth"] = nearAtStart > 0 ? static_cast<double>(nearAtEnd) / nearAtStart : 0.0;
+        state.counters["nn_ratio"] = horde.nearestNeighbourRatio(kNear);
         state.counters["shots_in_flight"] = horde.shotsInFlight();
         state.SetComplexityN(state.range(0));
     }
     clearHub();
 }
-BENCHMARK(BM_Horde)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-
-void BM_HordeSeparation(benchmark::State& state) {
-    for (auto _ : state) {
-        Horde horde(static_cast<int>(state.range(0)));
-        for (int i = 0; i < 1000; ++i) horde.step();  // 20 s of chasing
-        const auto [gap, touching] = horde.crowding(8.0f);
-        state.counters["median_gap"] = gap;
-        state.counters["radii_sum"] = touching;
-    }
-    clearHub();
-}
-BENCHMARK(BM_HordeSeparation)->Arg(300)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Horde)
+    ->Arg(1250)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Iterations(kTimedSteps)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

@@ -20,6 +20,8 @@ void Body::onDisable() {
     if (world_) world_->remove(*this, true);
 }
 
+glm::vec3 Body::clearStep(const glm::vec3& step) const { return world_ ? world_->clearStep(*this, step) : step; }
+
 void Body::setVelocity(const glm::vec3& v) {
     if (!(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))) {
         log::warn("Physics: body of '{}' refused velocity ({}, {}, {}); it keeps ({}, {}, {})", object().name(), v.x,

@@ -21,11 +21,10 @@ public:
     const glm::vec3& velocity() const { return velocity_; }
     // A velocity that is not finite is refused with a log line; the body keeps the old one.
     void setVelocity(const glm::vec3& velocity);
-    // How far, in the last fixed step, the solids in its way pushed it back against the way it
-    // went since the step before (by its velocity or by being placed): zero when nothing stood
-    // in its way. A mover held back can wait its turn instead of pressing on, so a crowd queues
-    // instead of squeezing together.
-    float heldBack() const { return heldBack_; }
+    // The part of `step` (a move the caller is about to make) that keeps its upright solid
+    // out of other bodies' where the last fixed step left them: cut short, or slid along them,
+    // or none of it (see GroundPlan). Out of a world, or with no upright solid, all of it.
+    glm::vec3 clearStep(const glm::vec3& step) const;
 
 protected:
     void onEnable() override;
@@ -37,8 +36,6 @@ private:
     // What the parting of solids works on is the world's, by slot (Physics::Parting).
     glm::vec3 velocity_{0.0f};
     glm::vec3 stepMove_{0.0f};      // how far the last fixed step carried it
-    glm::vec3 settled_{0.0f};         // where the last step left it
-    float heldBack_ = 0.0f;
     glm::vec3 pushedBy_{0.0f};        // how far the parting of the last step moved it
     Physics* world_ = nullptr;
     std::uint32_t slot_ = 0;

@@ -199,8 +199,6 @@ void Physics::add(Body& b) {
     b.slot_ = slot;
     parting_[slot] = Parting{};
     b.stepMove_ = glm::vec3(0.0f);
-    b.settled_ = b.transform().position();
-    b.heldBack_ = 0.0f;
     forgetBodiesBelow(b.object());
 }
 
@@ -229,6 +227,7 @@ void Physics::physicsStep(float dt) {
     rebuildGrid(true);
     findPairs();
     pushApart();
+    fileGroundPlan();
     mergeContacts();
     dispatch();
 }
@@ -243,7 +242,6 @@ void Physics::integrate(float dt) {
         b->stepMove_ = glm::vec3(0.0f);
         Transform& t = b->transform();
         const glm::vec3 from = t.position();
-        glm::vec3 at = from;
         if (b->velocity_ != glm::vec3(0.0f) && !b->object().isDestroyed()) {
             const glm::vec3 move = b->velocity_ * dt;
             const glm::vec3 to = from + move;
@@ -251,7 +249,6 @@ void Physics::integrate(float dt) {
                 b->badMoveLogged_ = false;
                 t.setPosition(to);
                 b->stepMove_ = move;
-                at = to;
             } else if (!b->badMoveLogged_) {
                 log::warn("Physics: body of '{}' cannot move from ({}, {}, {}) by ({}, {}, {}): the result is not a "
                           "finite number; it stays",
@@ -259,10 +256,6 @@ void Physics::integrate(float dt) {
                 b->badMoveLogged_ = true;
             }
         }
-        // Its way since the last step, however it went (its velocity, or being placed).
-        const glm::vec3 went = at - b->settled_;
-        const float length = glm::length(went);
-        parting_[i].heading = length > kSamePoint ? went / length : glm::vec3(0.0f);
     }
 }
 
@@ -450,13 +443,8 @@ void Physics::pushApart() {
         Body* b = bodies_[i];
         if (!b) continue;
         Parting& parting = parting_[i];
-        b->heldBack_ = parting.pushedBack;
-        parting.pushedBack = 0.0f;
         b->pushedBy_ = glm::vec3(0.0f);
-        if (parting.correction == glm::vec3(0.0f)) {
-            b->settled_ = b->transform().position();
-            continue;
-        }
+        if (parting.correction == glm::vec3(0.0f)) continue;
         // A crowd packed tight spreads over a few steps instead of scattering in one: a step
         // moves a body no farther than its deepest overlap, or than half a unit when pushes from
         // behind add up.
@@ -468,12 +456,8 @@ void Physics::pushApart() {
         parting.largest = 0.0f;
         Transform& t = b->transform();
         const glm::vec3 to = t.position() + by;
-        if (!finite(to)) {
-            b->settled_ = t.position();
-            continue;
-        }
+        if (!finite(to)) continue;
         t.setPosition(to);
-        b->settled_ = to;
         b->pushedBy_ = by;
         pushedSinceRefresh_ = std::max(pushedSinceRefresh_, std::max({std::abs(by.x), std::abs(by.y), std::abs(by.z)}));
         moved = true;
@@ -492,6 +476,18 @@ void Physics::pushApart() {
         p.reach.a += by;
         p.reach.b += by;
     }
+}
+
+void Physics::fileGroundPlan() {
+    groundPlan_.clear();
+    for (const Proxy& p : proxies_)
+        if (p.collider && !p.outside && !p.trigger && p.body && p.bodySlot != kNoBody && upright(p.shape.a, p.shape.b))
+            groundPlan_.add({{p.shape.a.x, p.shape.a.z}, p.shape.radius, p.bodySlot, p.filter.category, p.filter.pairsWith});
+    groundPlan_.build();
+}
+
+glm::vec3 Physics::clearStep(const Body& b, const glm::vec3& step) {
+    return groundPlan_.clearStep(b.slot_, b.transform().position(), step);
 }
 
 void Physics::mergeContacts() {

@@ -12,8 +12,8 @@
 //      half each when both do). The overlaps are parted in a few passes, each from where the
 //      one before left them, so a crowd pressed from behind stays apart. Position correction
 //      only: no bounce, no forces. A push that brings a trigger into touch shows in the next
-//      step. What of the pushes went against a body's own way since the last step is its
-//      Body::heldBack(), for movers that would rather wait than press on;
+//      step. Where that left the bodies' upright solids is filed in the ground plan, for
+//      walkers that would rather step round or wait than press on (Body::clearStep);
 //   4. the changes of trigger contacts are reported.
 //
 // Trigger contacts. Two colliders are in contact while they overlap (touching counts), at
@@ -71,6 +71,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/capsule_shape.h"
+#include "engine/physics/ground_plan.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/spatial_grid.h"
 
@@ -183,6 +184,8 @@ private:
     void findPairs();   // trigger contacts into found_, and pushes for overlapping solids
     void partSolids();  // the pushes that part overlapping solids, pass after pass
     void pushApart();   // moves the pushed bodies
+    void fileGroundPlan();
+    glm::vec3 clearStep(const Body& b, const glm::vec3& step);
     void mergeContacts();
     void linkContacts();  // every proxy's list of its contacts, after contacts_ changed
     void dispatch();
@@ -194,6 +197,7 @@ private:
     std::size_t query(const glm::vec3& centre, float radius, std::uint32_t layerMask, bool includeTriggers);
 
     SpatialGrid grid_;
+    GroundPlan groundPlan_;
     std::uint32_t touches_[Layers::kCount];  // per layer, the mask of the layers it touches
     std::vector<Proxy> proxies_;
     std::vector<std::uint32_t> freeProxies_;
@@ -205,12 +209,9 @@ private:
     struct Parting {
         glm::vec3 correction{0.0f};  // how far the parting moves it this step
         float largest = 0.0f;        // its largest single push of the step
-        glm::vec3 heading{0.0f};     // unit direction of its move since the last step, or zero
-        float pushedBack = 0.0f;     // pushes against heading in this step so far
         void take(const glm::vec3& by, float push) {
             correction += by;
             largest = std::max(largest, push);
-            pushedBack += std::max(0.0f, -glm::dot(by, heading));
         }
     };
     std::vector<Parting> parting_;

@@ -107,9 +107,9 @@ void Enemy::onFixedUpdate() {
     const float dt = engine::Time::kFixedStep;
     if (glm::dot(forward, forward) > 0.0f) {
         glm::vec3 step = forward * dt * agentStats()->MovementSpeed;
-        // Pushed back by the bodies ahead in the last step, it waits this one: a crowd queues
-        // behind its front rank instead of squeezing it into the squad, rank after rank.
-        if (body_ && body_->heldBack() > 0.0f) step = glm::vec3(0.0f);
+        // It steps round the bodies in its way, or waits behind them: a crowd queues in rings
+        // round the squad instead of squeezing its front rank into it, rank after rank.
+        if (body_) step = body_->clearStep(step);
         if (engine::NavAgent* agent = mAgent()) agent->move(step);
         else transform().setPosition(transform().position() + step);
     }

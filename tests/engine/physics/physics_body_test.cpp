@@ -80,20 +80,55 @@ TEST_F(PhysicsBodyTest, BodyIsPushedOutOfAStillSolidWhichStaysWhileTriggersAreNo
     EXPECT_EQ(ghost.transform().position(), glm::vec3(-1, 0, 0));
 }
 
-TEST_F(PhysicsBodyTest, ABodyWalkingIntoAnotherIsHeldBackWhileOneStandingOrPassingBesideIsNot) {
-    SceneObject& front = fighter("Front", {0, 0, 0});
-    SceneObject& walker = fighter("Walker", {2, 0, 0});
-    SceneObject& passer = fighter("Passer", {0, 0, 3});
-    step();  // where each stands now is where their moves are measured from
-    walker.transform().setPosition({0.8f, 0, 0});  // steps into the front one's back
-    passer.transform().setPosition({0.9f, 0, 3});  // and a third one past the walker's side...
-    fighter("Beside", {0.9f, 0, 3.7f});            // ...brushing a fourth
+// A walker at the origin about to step by `step`, with one other fighter (capsules of radius
+// 0.5: they touch at 1 apart) standing at `other`.
+struct ClearStepCase {
+    const char* name;
+    glm::vec3 other;
+    glm::vec3 step;
+    glm::vec3 taken;
+};
+
+class PhysicsClearStepTest : public physicstest::PhysicsTest, public testing::WithParamInterface<ClearStepCase> {};
+
+TEST_P(PhysicsClearStepTest, AWalkerClosesTheGapToABodyInItsWaySlidesAlongItAndWalksFreeElsewhere) {
+    const ClearStepCase& c = GetParam();
+    SceneObject& walker = fighter("Walker", {0, 0, 0});
+    fighter("Other", c.other);
+    step();  // the ground plan is filed at the end of a step
+    const glm::vec3 taken = body(walker).clearStep(c.step);
+    EXPECT_NEAR(taken.x, c.taken.x, 1e-5f);
+    EXPECT_NEAR(taken.y, c.taken.y, 1e-5f);
+    EXPECT_NEAR(taken.z, c.taken.z, 1e-5f);
+}
+
+const float kDiagonal = std::sqrt(0.5f);  // a unit apart at 45 degrees: touching
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsClearStepTest,
+    testing::Values(ClearStepCase{"InTheOpen", {3, 0, 0}, {0.1f, 0.2f, 0.1f}, {0.1f, 0.2f, 0.1f}},
+                    ClearStepCase{"ClosesTheGapAhead", {1.05f, 0, 0}, {0.1f, 0, 0}, {0.05f, 0, 0}},
+                    ClearStepCase{"WaitsBehindOneTouching", {1, 0, 0}, {0.1f, 0, 0}, {0, 0, 0}},
+                    ClearStepCase{"WaitsBehindOnePressedInto", {0.8f, 0, 0}, {0.1f, 0, 0}, {0, 0, 0}},
+                    // Touching ahead and to the side: the part towards it goes, the part across stays.
+                    ClearStepCase{"SlidesRoundOneAheadToTheSide", {kDiagonal, 0, kDiagonal}, {0.1f, 0, 0}, {0.05f, 0, -0.05f}},
+                    ClearStepCase{"WalksAwayFromOneTouching", {-1, 0, 0}, {0.1f, 0, 0}, {0.1f, 0, 0}},
+                    ClearStepCase{"PassesOneBeside", {0, 0, 1}, {0.1f, 0, 0}, {0.1f, 0, 0}}),
+    [](const testing::TestParamInfo<ClearStepCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsBodyTest, WalkersInAFileFollowTheOneAheadInTheSameStepAndOthersLayersAreNoHindrance) {
+    SceneObject& front = fighter("Front", {1, 0, 0});
+    SceneObject& rear = fighter("Rear", {0, 0, 0});
+    SceneObject& ghost = fighter("Ghost", {0, 0, 1.05f});
+    physics.setLayersTouch(0, 3, false);
+    ghost.setLayer(3);
     step();
-    EXPECT_GT(body(walker).heldBack(), 0.05f);
-    EXPECT_EQ(body(front).heldBack(), 0.0f) << "pushed, but along no move of its own";
-    EXPECT_NEAR(body(passer).heldBack(), 0.0f, 1e-6f) << "pushed across its move, not against it";
-    step();  // nobody moved into anybody
-    EXPECT_EQ(body(walker).heldBack(), 0.0f);
+    EXPECT_EQ(body(front).clearStep({0.1f, 0, 0}), glm::vec3(0.1f, 0, 0));
+    EXPECT_NEAR(body(rear).clearStep({0.1f, 0, 0}).x, 0.1f, 1e-6f) << "the front one has made room already";
+    EXPECT_EQ(body(ghost).clearStep({0, 0, -0.1f}), glm::vec3(0, 0, -0.1f)) << "its layer does not touch theirs";
+    SceneObject& loose = at("Loose", {5, 0, 0});
+    loose.addComponent<Body>();
+    EXPECT_EQ(body(loose).clearStep({0.1f, 0, 0}), glm::vec3(0.1f, 0, 0)) << "no solid of its own";
 }
 
 struct RefusalCase {
