@@ -1,6 +1,7 @@
 #include "engine/nav/nav_agent.h"
 
 #include <cmath>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -17,6 +18,9 @@ namespace {
 constexpr float kNudge = 1.0f;
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The enabled agents, in no order that matters: each settles on its own.
+std::vector<NavAgent*> enabledAgents;
 }  // namespace
 
 const NavMesh* NavAgent::currentMesh() {
@@ -42,7 +46,36 @@ void NavAgent::writeObject() {
 }
 
 void NavAgent::onEnable() {
+    listed_ = static_cast<std::uint32_t>(enabledAgents.size());
+    enabledAgents.push_back(this);
     if (const NavMesh* mesh = currentMesh()) placeAt(*mesh, transform().position());
+}
+
+void NavAgent::onDisable() {
+    NavAgent* last = enabledAgents.back();
+    enabledAgents[listed_] = last;
+    last->listed_ = listed_;
+    enabledAgents.pop_back();
+    listed_ = kUnlisted;
+}
+
+void NavAgent::keepAllOnMesh() {
+    const NavMeshSurface* surface = NavMeshSurface::current();
+    if (!surface || !surface->mesh()) return;
+    for (NavAgent* agent : enabledAgents) agent->settle(*surface->mesh());
+}
+
+bool NavAgent::settle(const NavMesh& mesh) {
+    const glm::vec3 seen = transform().position();
+    if (point_.mesh != mesh.id() || glm::distance(seen, written_) > kNudge) return placeAt(mesh, seen);
+    // A nudge (a push out of a crowd, a parent's step) is slid to along the mesh, which costs
+    // far less than finding the nearest point of the whole mesh again; an object standing
+    // where it was put is left as it is.
+    if (seen != written_) {
+        point_ = mesh.slide(point_, seen);
+        writeObject();
+    }
+    return true;
 }
 
 void NavAgent::move(const glm::vec3& delta) {
@@ -53,21 +86,8 @@ void NavAgent::move(const glm::vec3& delta) {
         warnedNoMesh_ = true;
         return;
     }
-    const glm::vec3 seen = transform().position();
-    const bool moved = seen != written_;  // by other code, since the agent last wrote it
-    glm::vec3 from = point_.position;
-    if (point_.mesh != mesh->id() || (moved && glm::distance(seen, written_) > kNudge)) {
-        if (!placeAt(*mesh, seen)) return;
-        from = point_.position;
-    } else if (moved) {
-        // A nudge (a push out of a crowd, a parent's step): slid along with this move, which
-        // costs far less than finding the nearest point of the whole mesh again.
-        from = seen;
-    } else if (delta == glm::vec3(0.0f)) {
-        // Standing where it was put: nothing to slide, and its object is left as it is.
-        return;
-    }
-    point_ = mesh->slide(point_, from + delta);
+    if (!settle(*mesh) || delta == glm::vec3(0.0f)) return;
+    point_ = mesh->slide(point_, point_.position + delta);
     writeObject();
 }
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/scene_object.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh_error.h"
 
 namespace engine {
@@ -36,6 +37,10 @@ void NavMeshSurface::use(std::shared_ptr<const NavMesh> mesh) {
     servingSurfaces.erase(std::remove(servingSurfaces.begin(), servingSurfaces.end(), this), servingSurfaces.end());
     if (mesh_) servingSurfaces.push_back(this);
 }
+
+void NavMeshSurface::onCreate() { Engine::get().addSystem(keeper_); }
+
+void NavMeshSurface::Keeper::physicsStep(float) { NavAgent::keepAllOnMesh(); }
 
 NavMeshSurface* NavMeshSurface::current() { return servingSurfaces.empty() ? nullptr : servingSurfaces.back(); }
 

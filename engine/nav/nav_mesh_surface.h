@@ -4,11 +4,15 @@
 // cannot be built stops the scene load with a NavMeshError; or, when every level is fought on
 // the same arena, use() with a mesh built once, so loading a level costs no build. Agents
 // move on the current surface: the one given a mesh most recently that still exists (an
-// arena has one floor).
+// arena has one floor). While a surface lives it puts pushed agents back onto the current
+// mesh after each physics step (NavAgent::keepAllOnMesh); it does so after the physics world
+// when the world was registered with the engine first, as a program sets up its systems
+// before it loads a scene.
 
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/nav/nav_mesh.h"
 
 namespace engine {
@@ -33,8 +37,16 @@ public:
     // Null when no surface with a mesh exists.
     static NavMeshSurface* current();
 
+protected:
+    void onCreate() override;
+
 private:
+    struct Keeper final : System {
+        void physicsStep(float dt) override;
+    };
+
     std::shared_ptr<const NavMesh> mesh_;
+    Keeper keeper_;
 };
 
 }  // namespace engine

@@ -1,0 +1,182 @@
+// A crowd of the game's own enemies pressing on a squad that stands in the middle of an arena
+// with obstacles round it, for a minute of game time: the bodies stand apart as bodies do,
+// none inside an obstacle or past the walls, and the same seed places every one of them alike.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "app/arena.h"
+#include "app/fighter_templates.h"
+#include "app/projectile_templates.h"
+#include "engine/assets/resources.h"
+#include "engine/audio/clip_library.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "game/combat/enemy.h"
+#include "game/combat/enemy_card.h"
+#include "game/core/game_layers.h"
+#include "game/core/game_manager.h"
+#include "game/squad/squad_card.h"
+#include "game/squad/squad_container.h"
+#include "tests/support/fresh_game_state.h"
+
+namespace {
+
+constexpr float kNear = 8.0f;
+
+bool inside(const engine::NavBox& b, const glm::vec3& p) {
+    const glm::vec3 d = p - b.center;
+    const float c = std::cos(b.yaw), s = std::sin(b.yaw);
+    const float x = c * d.x - s * d.z, z = s * d.x + c * d.z;  // into the box's own frame
+    return std::abs(x) < 0.5f * b.size.x && std::abs(z) < 0.5f * b.size.z;
+}
+
+bool inside(const engine::NavCylinder& c, const glm::vec3& p) {
+    return glm::distance(glm::vec2(p.x, p.z), glm::vec2(c.base.x, c.base.z)) < c.radius;
+}
+
+class CrowdTest : public testing::Test {
+protected:
+    void SetUp() override { testsupport::freshGameState(); }
+    void TearDown() override { testsupport::freshGameState(); }
+};
+
+// The game's arena, a squad of one rifleman in its open centre that cannot fall and does not
+// shoot, and `count` harmless enemies of the shipped kinds scattered in a ring 15 to 28 units
+// out, among the obstacles.
+class PressingCrowd {
+public:
+    explicit PressingCrowd(int count) {
+        engine.addSystem(physics);
+        GameLayers::define(physics);
+        engine::Resources::setRoot(std::filesystem::path(RINGSQUAD_ASSETS_DIR) / "Resources");
+        ProjectileTemplates::registerAll(clips);
+        FighterTemplates::registerAll(clips);
+        engine::Scene& scene = engine.scenes().active();
+        scene.create("GameManager").addComponent<GameManager>();
+        Arena::build(scene);
+        engine::SceneObject& squadObject = scene.create("SquadContainer");
+        squadObject.addComponent<engine::NavAgent>();
+        SquadContainer& squad = squadObject.addComponent<SquadContainer>();
+        squad.mainHero = SquadCard::GetByType(SquadType::Rifleman);
+        AgentStats& rifleman = *squad.GetStatsByType(SquadType::Rifleman);
+        rifleman.MaxHP = std::numeric_limits<float>::max();
+        rifleman.AttackDistance = 0.0f;
+        engine.frame(engine::Time::kFixedStep);  // the container's first member
+
+        for (const char* name : {"Grunt", "Runner", "Brute", "Spiker"}) {
+            auto kind = std::make_unique<EnemyCard>(EnemyCard::Named(name));
+            kind->stats.Damage = 0.0f;
+            kinds.push_back(std::move(kind));
+        }
+        engine::Random& random = engine.random();
+        for (int i = 0; i < count; ++i) {
+            const EnemyCard& kind = *kinds[static_cast<std::size_t>(i) % kinds.size()];
+            const float angle = random.range(0.0f, 6.2831853f);
+            const float r = random.range(15.0f, 28.0f);
+            Enemy* e = kind.Instantiate<Enemy>({r * std::cos(angle), 0.0f, r * std::sin(angle)});
+            e->Activate(&kind, 3, nullptr);
+            crowd.push_back(e);
+        }
+    }
+
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) engine.frame(engine::Time::kFixedStep);
+    }
+
+    // The enemies standing in an obstacle or past the walls.
+    int astray() {
+        int n = 0;
+        for (Enemy* e : crowd) {
+            const glm::vec3 p = e->GetPos();
+            const auto in = [&p](const auto& obstacle) { return inside(obstacle, p); };
+            n += std::abs(p.x) > 0.5f * Arena::kFieldSize || std::abs(p.z) > 0.5f * Arena::kFieldSize ||
+                 std::any_of(obstacles.boxes.begin(), obstacles.boxes.end(), in) ||
+                 std::any_of(obstacles.cylinders.begin(), obstacles.cylinders.end(), in);
+        }
+        return n;
+    }
+
+    std::vector<Enemy*> nearSquad() {
+        std::vector<Enemy*> out;
+        for (Enemy* e : crowd)
+            if (glm::distance(e->GetPos(), SquadContainer::Pos) <= kNear) out.push_back(e);
+        return out;
+    }
+
+    // Over the enemies near the squad, the median distance to the nearest other enemy over the
+    // sum of the two radii.
+    double nearestNeighbourRatio() {
+        std::vector<double> ratios;
+        for (Enemy* e : nearSquad()) {
+            double best = std::numeric_limits<double>::max(), ratio = 0.0;
+            for (Enemy* other : crowd) {
+                if (other == e) continue;
+                const double d = glm::distance(e->GetPos(), other->GetPos());
+                if (d < best) {
+                    best = d;
+                    ratio = d / (radius(*e) + radius(*other));
+                }
+            }
+            ratios.push_back(ratio);
+        }
+        if (ratios.empty()) return 0.0;
+        std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+        return ratios[ratios.size() / 2];
+    }
+
+    std::vector<glm::vec3> positions() {
+        std::vector<glm::vec3> out;
+        for (Enemy* e : crowd) out.push_back(e->GetPos());
+        return out;
+    }
+
+private:
+    static double radius(Enemy& e) { return e.triggerCol()->radius() * e.transform().localScale().x; }
+
+    engine::Engine engine{11};
+    const engine::NavArena obstacles = Arena::navArena();
+    engine::Physics physics;
+    engine::ClipLibrary clips = engine::ClipLibrary::standard();
+    std::vector<std::unique_ptr<EnemyCard>> kinds;
+    std::vector<Enemy*> crowd;
+};
+
+TEST_F(CrowdTest, ThousandsPressingOnTheSquadForAMinuteStandApartAndKeepOutOfTheObstacles) {
+    PressingCrowd crowd(2000);
+    int astray = 0;
+    for (int step = 0; step < 3000; ++step) {
+        crowd.steps(1);
+        astray = std::max(astray, crowd.astray());
+    }
+    EXPECT_EQ(astray, 0) << "enemies in an obstacle or past the walls, at worst";
+    EXPECT_GE(crowd.nearSquad().size(), 100u) << "the crowd has reached the squad";
+    EXPECT_GE(crowd.nearestNeighbourRatio(), 0.9) << "the ones round the squad stand apart";
+}
+
+TEST_F(CrowdTest, TheSameSeedPlacesEveryOneOfACrowdAlike) {
+    std::vector<glm::vec3> first;
+    {
+        PressingCrowd crowd(400);
+        crowd.steps(500);
+        first = crowd.positions();
+    }
+    testsupport::freshGameState();
+    PressingCrowd crowd(400);
+    crowd.steps(500);
+    EXPECT_EQ(crowd.positions(), first);
+}
+
+}  // namespace
