@@ -29,6 +29,8 @@ constexpr float kStrikeWindUp = 0.3f;  // seconds from the swing to the blow
 constexpr float kTurnRate = 10.0f;     // share of the turn made per second
 constexpr float kFacing = 1.0f - 1e-7f;  // a turn this close to done is done
 constexpr float kHitFlash = 0.1f;      // seconds a hurt enemy shows white
+// Walking less than this share of its step on the ground, an enemy is held by an obstacle.
+constexpr float kHeld = 0.25f;
 
 void collectRenderers(const engine::SceneObject& o, std::vector<engine::MeshRenderer*>& out) {
     if (engine::MeshRenderer* r = o.getComponent<engine::MeshRenderer>()) out.push_back(r);
@@ -110,8 +112,20 @@ void Enemy::onFixedUpdate() {
         // It steps round the bodies in its way, or waits behind them: a crowd queues in rings
         // round the squad instead of squeezing its front rank into it, rank after rank.
         if (body_) step = body_->clearStep(step);
-        if (engine::NavAgent* agent = mAgent()) agent->move(step);
-        else transform().setPosition(transform().position() + step);
+        if (engine::NavAgent* agent = mAgent()) {
+            const glm::vec3 from = transform().position();
+            agent->move(step);
+            // Held by a rock or a crate standing square across its way (it slides along the
+            // ones it meets at a slant), it walks along it instead until its next decision, on
+            // the side the squad has moved to since that decision.
+            const glm::vec3 went = transform().position() - from;
+            if (glm::dot(went, went) < kHeld * kHeld * glm::dot(step, step)) {
+                const glm::vec3 left(-forward.z, 0.0f, forward.x);
+                forward = glm::dot(left, SquadContainer::Pos - from) >= 0.0f ? left : -left;
+            }
+        } else {
+            transform().setPosition(transform().position() + step);
+        }
     }
     if (glm::dot(look, look) > 0.0f) {
         if (look != facedLook_) {

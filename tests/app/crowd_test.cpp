@@ -22,8 +22,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_card.h"
 #include "game/core/game_layers.h"
@@ -58,7 +60,8 @@ protected:
 // out, among the obstacles.
 class PressingCrowd {
 public:
-    explicit PressingCrowd(int count) {
+    // On `own` ground instead of the game's arena, when given.
+    explicit PressingCrowd(int count, const engine::NavArena* own = nullptr) : obstacles(own ? *own : Arena::navArena()) {
         engine.addSystem(physics);
         GameLayers::define(physics);
         engine::Resources::setRoot(std::filesystem::path(RINGSQUAD_ASSETS_DIR) / "Resources");
@@ -66,7 +69,13 @@ public:
         FighterTemplates::registerAll(clips);
         engine::Scene& scene = engine.scenes().active();
         scene.create("GameManager").addComponent<GameManager>();
-        Arena::build(scene);
+        // Looking at the sky: rigs out of view are not animated, and the way a crowd goes does
+        // not depend on its animation.
+        engine::SceneObject& eye = scene.create("Main Camera");
+        eye.transform().setRotation(engine::lookRotation({0.0f, 1.0f, 0.01f}));
+        eye.addComponent<engine::Camera>();
+        if (own) scene.create("Ground").addComponent<engine::NavMeshSurface>().build(*own);
+        else Arena::build(scene);
         engine::SceneObject& squadObject = scene.create("SquadContainer");
         squadObject.addComponent<engine::NavAgent>();
         SquadContainer& squad = squadObject.addComponent<SquadContainer>();
@@ -137,6 +146,14 @@ public:
         return ratios[ratios.size() / 2];
     }
 
+    Enemy& add(const char* kind, const glm::vec3& at) {
+        kinds.push_back(std::make_unique<EnemyCard>(EnemyCard::Named(kind)));
+        Enemy* e = kinds.back()->Instantiate<Enemy>(at);
+        e->Activate(kinds.back().get(), 1, nullptr);
+        crowd.push_back(e);
+        return *e;
+    }
+
     std::vector<glm::vec3> positions() {
         std::vector<glm::vec3> out;
         for (Enemy* e : crowd) out.push_back(e->GetPos());
@@ -147,9 +164,9 @@ private:
     static double radius(Enemy& e) { return e.triggerCol()->radius() * e.transform().localScale().x; }
 
     engine::Engine engine{11};
-    const engine::NavArena obstacles = Arena::navArena();
+    const engine::NavArena obstacles;
     engine::Physics physics;
-    engine::ClipLibrary clips = engine::ClipLibrary::standard();
+    engine::ClipLibrary clips = engine::ClipLibrary::standard(false);
     std::vector<std::unique_ptr<EnemyCard>> kinds;
     std::vector<Enemy*> crowd;
 };
@@ -177,6 +194,20 @@ TEST_F(CrowdTest, TheSameSeedPlacesEveryOneOfACrowdAlike) {
     PressingCrowd crowd(400);
     crowd.steps(500);
     EXPECT_EQ(crowd.positions(), first);
+}
+
+TEST_F(CrowdTest, EnemiesHeadingSquareIntoAWideCrateWalkRoundItToTheSquad) {
+    engine::NavArena ground;
+    ground.ground.size = {40.0f, 40.0f};
+    ground.settings.cellSize = 0.2f;
+    ground.boxes.push_back({{8.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 8.0f}, 0.0f});  // its face square to the x axis
+    PressingCrowd crowd(0, &ground);
+    std::vector<Enemy*> behind;
+    for (const float z : {0.0f, 0.6f, -0.6f}) behind.push_back(&crowd.add("Grunt", {12.0f, 0.0f, z}));
+    crowd.steps(50 * 15);
+    for (Enemy* e : behind)
+        EXPECT_LT(glm::distance(e->GetPos(), SquadContainer::Pos), 3.0f) << "it went round the crate";
+    EXPECT_EQ(crowd.astray(), 0);
 }
 
 }  // namespace
