@@ -126,9 +126,9 @@ glm::vec3 GroundPlan::clearStep(std::uint32_t owner, const glm::vec3& from, cons
     if (crush) s = glm::vec2(0.0f);
     for (int i = 0; i < count && cut; ++i)
         if (glm::dot(s, near[i].towards) > std::max(near[i].gap, 0.0f) + 1e-5f) s = glm::vec2(0.0f);
-    const glm::vec2 to = at + s;
-    drift_ = std::max(drift_, glm::distance(to, self.at));
-    self.at = to;
+    // Filed in the cell it stood in: searches look that much farther round for it.
+    drift_ = std::max(drift_, glm::length(s));
+    self.at = at + s;
     return {s.x, step.y, s.y};
 }
 

@@ -60,7 +60,7 @@ private:
     float inverse_ = 1.0f;
     std::int32_t columns_ = 0, rows_ = 0;
     float largest_ = 0.0f;               // the largest radius filed
-    float drift_ = 0.0f;                 // the longest step a filed disc has taken since
+    float drift_ = 0.0f;                 // the longest step granted since the discs were filed
 };
 
 }  // namespace engine

@@ -31,6 +31,7 @@ constexpr float kFacing = 1.0f - 1e-7f;  // a turn this close to done is done
 constexpr float kHitFlash = 0.1f;      // seconds a hurt enemy shows white
 // Walking less than this share of its step on the ground, an enemy is held by an obstacle.
 constexpr float kHeld = 0.25f;
+constexpr int kWaitSteps = 3;  // steps a stopped enemy waits before it looks again
 
 void collectRenderers(const engine::SceneObject& o, std::vector<engine::MeshRenderer*>& out) {
     if (engine::MeshRenderer* r = o.getComponent<engine::MeshRenderer>()) out.push_back(r);
@@ -107,11 +108,16 @@ engine::Routine Enemy::CheckAttack() {
 void Enemy::onFixedUpdate() {
     if (GameManager::isPaused() || GameManager::isFinished() || IsDeath()) return;
     const float dt = engine::Time::kFixedStep;
-    if (glm::dot(forward, forward) > 0.0f) {
+    if (waiting_ > 0) {
+        --waiting_;
+    } else if (glm::dot(forward, forward) > 0.0f) {
         glm::vec3 step = forward * dt * agentStats()->MovementSpeed;
         // It steps round the bodies in its way, or waits behind them: a crowd queues in rings
-        // round the squad instead of squeezing its front rank into it, rank after rank.
+        // round the squad instead of squeezing its front rank into it, rank after rank. One
+        // stopped waits a few steps before it looks again, as a queue's rear ranks move on a
+        // moment after the front: a packed crowd, most of which waits, costs that much less.
         if (body_) step = body_->clearStep(step);
+        if (step == glm::vec3(0.0f)) waiting_ = kWaitSteps;
         if (engine::NavAgent* agent = mAgent()) {
             const glm::vec3 from = transform().position();
             agent->move(step);

@@ -40,6 +40,7 @@ private:
     // What every fixed step reads besides `forward` and `look`, right behind them, so that a
     // crowd of thousands reads a line or two of each enemy per step, not three or four.
     engine::Body* body_ = nullptr;  // its own, found at creation
+    int waiting_ = 0;               // steps it still stands behind the bodies that stopped it
     glm::vec3 facedLook_{0.0f};     // the `look` that facing_ was worked out for
     glm::quat facing_{1.0f, 0.0f, 0.0f, 0.0f};
     AgentStats stats_;  // the working copy of the card's stats that Prepare is given
