@@ -391,54 +391,51 @@ void Physics::findPairs() {
 }
 
 void Physics::partSolids() {
-    // Parts one pair where the pushes so far left it.
-    const auto part = [this](const SolidPair& pair) {
-        Parting* const a = pair.a != kNoBody ? &parting_[pair.a] : nullptr;
-        Parting* const b = pair.b != kNoBody ? &parting_[pair.b] : nullptr;
-        const glm::vec3 byA = a ? a->correction : glm::vec3(0.0f);
-        const glm::vec3 byB = b ? b->correction : glm::vec3(0.0f);
-        glm::vec3 between;  // from the closest point on b to that on a
-        float d2;
-        const float lowA = std::min(pair.shapeA.a.y, pair.shapeA.b.y) + byA.y;
-        const float highA = std::max(pair.shapeA.a.y, pair.shapeA.b.y) + byA.y;
-        const float lowB = std::min(pair.shapeB.a.y, pair.shapeB.b.y) + byB.y;
-        const float highB = std::max(pair.shapeB.a.y, pair.shapeB.b.y) + byB.y;
-        if (pair.upright && std::max(lowA, lowB) <= std::min(highA, highB)) {
-            // Two fighters standing side by side, nearly every pair of a crowd: their closest
-            // points sit level with each other, so the line between them is level and only
-            // the ground plane needs working out (the same numbers closestPoints() gives).
-            between = {(pair.shapeA.a.x + byA.x) - (pair.shapeB.a.x + byB.x), 0.0f,
-                       (pair.shapeA.a.z + byA.z) - (pair.shapeB.a.z + byB.z)};
-            d2 = between.x * between.x + between.z * between.z;
-        } else {
-            glm::vec3 onA, onB;
-            d2 = closestPoints(pair.shapeA.a + byA, pair.shapeA.b + byA, pair.shapeB.a + byB, pair.shapeB.b + byB,
-                               onA, onB);
-            between = onA - onB;
-        }
-        const float reach = pair.shapeA.radius + pair.shapeB.radius;
-        if (d2 >= reach * reach) return;
-        const float d = std::sqrt(d2);
-        glm::vec3 n;  // from b towards a
-        if (d > kSamePoint) {
-            n = between / d;
-        } else {
-            n = partingDirection(pair.lowId, pair.highId);
-            if (pair.flipped) n = -n;
-        }
-        const float push = (a && b ? 0.5f : 1.0f) * (reach - d);
-        if (a) a->take(n * push, push);
-        if (b) b->take(-n * push, push);
-    };
     // Each pass parts every overlapping pair where the passes before left it, so a crowd
     // pressing on from behind squeezes the ones in front less: with one pass a pressed crowd
-    // of hundreds overlaps by about a third of a body, with two by a seventh.
-    for (int pass = 0; pass < kPartingPasses; ++pass)
-        for (const SolidPair& pair : solids_) part(pair);
-    // What stands still has the last word: a body that others pressed into a wall or a rock is
-    // put back out of it, instead of standing inside it until the press lets up.
-    for (const SolidPair& pair : solids_)
-        if (pair.a == kNoBody || pair.b == kNoBody) part(pair);
+    // of hundreds overlaps by about a third of a body, with two by a seventh. (Thousands
+    // pressing on would still squeeze together: walkers look where they step instead, see
+    // Body::clearStep.)
+    for (int pass = 0; pass < kPartingPasses; ++pass) {
+        for (const SolidPair& pair : solids_) {
+            Parting* const a = pair.a != kNoBody ? &parting_[pair.a] : nullptr;
+            Parting* const b = pair.b != kNoBody ? &parting_[pair.b] : nullptr;
+            const glm::vec3 byA = a ? a->correction : glm::vec3(0.0f);
+            const glm::vec3 byB = b ? b->correction : glm::vec3(0.0f);
+            glm::vec3 between;  // from the closest point on b to that on a
+            float d2;
+            const float lowA = std::min(pair.shapeA.a.y, pair.shapeA.b.y) + byA.y;
+            const float highA = std::max(pair.shapeA.a.y, pair.shapeA.b.y) + byA.y;
+            const float lowB = std::min(pair.shapeB.a.y, pair.shapeB.b.y) + byB.y;
+            const float highB = std::max(pair.shapeB.a.y, pair.shapeB.b.y) + byB.y;
+            if (pair.upright && std::max(lowA, lowB) <= std::min(highA, highB)) {
+                // Two fighters standing side by side, nearly every pair of a crowd: their closest
+                // points sit level with each other, so the line between them is level and only
+                // the ground plane needs working out (the same numbers closestPoints() gives).
+                between = {(pair.shapeA.a.x + byA.x) - (pair.shapeB.a.x + byB.x), 0.0f,
+                           (pair.shapeA.a.z + byA.z) - (pair.shapeB.a.z + byB.z)};
+                d2 = between.x * between.x + between.z * between.z;
+            } else {
+                glm::vec3 onA, onB;
+                d2 = closestPoints(pair.shapeA.a + byA, pair.shapeA.b + byA, pair.shapeB.a + byB, pair.shapeB.b + byB,
+                                   onA, onB);
+                between = onA - onB;
+            }
+            const float reach = pair.shapeA.radius + pair.shapeB.radius;
+            if (d2 >= reach * reach) continue;
+            const float d = std::sqrt(d2);
+            glm::vec3 n;  // from b towards a
+            if (d > kSamePoint) {
+                n = between / d;
+            } else {
+                n = partingDirection(pair.lowId, pair.highId);
+                if (pair.flipped) n = -n;
+            }
+            const float push = (a && b ? 0.5f : 1.0f) * (reach - d);
+            if (a) a->take(n * push, push);
+            if (b) b->take(-n * push, push);
+        }
+    }
 }
 
 void Physics::pushApart() {
