@@ -26,6 +26,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_world.h"
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_card.h"
 #include "game/core/game_layers.h"
@@ -164,6 +165,7 @@ private:
     static double radius(Enemy& e) { return e.triggerCol()->radius() * e.transform().localScale().x; }
 
     engine::Engine engine{11};
+    engine::RenderWorld world;
     const engine::NavArena obstacles;
     engine::Physics physics;
     engine::ClipLibrary clips = engine::ClipLibrary::standard(false);
