@@ -1,6 +1,9 @@
 #include "engine/core/routine.h"
 
+#include <algorithm>
 #include <exception>
+#include <functional>
+#include <limits>
 #include <utility>
 
 #include "engine/core/component.h"
@@ -10,6 +13,14 @@
 #include "engine/core/time.h"
 
 namespace engine {
+
+namespace {
+// Places are spread over the middle half of their range, leaving room at both ends for waits
+// put in front and at the back. A new place takes at most kPlaceStep of the room beside it, so
+// a run of waits put at one spot uses that room up slowly.
+constexpr std::uint64_t kMiddle = std::uint64_t{1} << 63;
+constexpr std::uint64_t kPlaceStep = std::uint64_t{1} << 32;
+}  // namespace
 
 bool RoutineHandle::running() const { return routines_ && routines_->isRunning(slot_, gen_); }
 
@@ -115,7 +126,7 @@ void Routines::suspend(std::uint32_t slot, Wait wait) {
             // Due a duration after this frame's time; 0, less or NaN is due at once, so the wait
             // ends next frame.
             const double duration = wait.duration > 0.0f ? wait.duration : 0.0;
-            framePending_.push_back({e, now_ + duration, wait.kind});
+            queue(e, wait.kind, now_ + duration);
             break;
         }
     }
@@ -170,7 +181,7 @@ void Routines::finish(std::uint32_t slot, bool completed) {
         // A routine that ran to its end wakes its waiters at once, as a nested step would;
         // one that was stopped wakes them on the next frame.
         if (completed) step(w.slot);
-        else framePending_.push_back({w, 0.0, Wait::Kind::NextFrame});
+        else queue(w, Wait::Kind::NextFrame, 0.0);
     }
     giveBack(std::move(waiters));
 }
@@ -183,32 +194,156 @@ void Routines::stopAll(Component& owner) {
     giveBack(std::move(owned));
 }
 
+void Routines::queue(const Entry& e, Wait::Kind kind, double due) {
+    std::uint32_t w;
+    if (freeWaits_.empty()) {
+        w = static_cast<std::uint32_t>(waits_.size());
+        waits_.emplace_back();
+    } else {
+        w = freeWaits_.back();
+        freeWaits_.pop_back();
+    }
+    FrameWait& fw = waits_[w];
+    fw.entry = e;
+    fw.kind = kind;
+    fw.due = due;
+    // The list's order is the one re-queueing every wait each frame would give, which seeded
+    // runs depend on: a wait begun before this frame's routine phase goes in front of every
+    // older one, one begun in that phase takes the place of the wait its routine resumed from,
+    // one begun after it goes at the back.
+    switch (phase_) {
+        case Phase::BeforeRun:
+            // Held back until runFrame has taken what this frame serves: it is for the next one.
+            early_.push_back(w);
+            return;
+        case Phase::Running:
+            linkAfter(w, cursor_);
+            if (placeFreed_) {
+                waits_[w].place = freedPlace_;
+                placeFreed_ = false;
+            } else {
+                placeBetweenNeighbours(w);
+            }
+            cursor_ = w;
+            break;
+        case Phase::AfterRun:
+            linkAfter(w, last_);
+            placeBetweenNeighbours(w);
+            break;
+    }
+    enter(w);
+}
+
+void Routines::enter(std::uint32_t w) {
+    if (waits_[w].kind == Wait::Kind::Seconds) {
+        sleepers_.push_back({waits_[w].due, w});
+        std::push_heap(sleepers_.begin(), sleepers_.end(), std::greater<>{});
+    } else {
+        polled_.push_back(w);
+    }
+}
+
+void Routines::linkAfter(std::uint32_t w, std::uint32_t prev) {
+    FrameWait& fw = waits_[w];
+    fw.prev = prev;
+    fw.next = prev == kNone ? first_ : waits_[prev].next;
+    if (fw.next != kNone) waits_[fw.next].prev = w;
+    else last_ = w;
+    if (prev != kNone) waits_[prev].next = w;
+    else first_ = w;
+}
+
+void Routines::release(std::uint32_t w) {
+    const FrameWait& fw = waits_[w];
+    if (fw.prev != kNone) waits_[fw.prev].next = fw.next;
+    else first_ = fw.next;
+    if (fw.next != kNone) waits_[fw.next].prev = fw.prev;
+    else last_ = fw.prev;
+    freeWaits_.push_back(w);
+}
+
+void Routines::placeBetweenNeighbours(std::uint32_t w) {
+    FrameWait& fw = waits_[w];
+    if (fw.prev == kNone && fw.next == kNone) {
+        fw.place = kMiddle;
+        return;
+    }
+    const std::uint64_t low = fw.prev == kNone ? 0 : waits_[fw.prev].place;
+    const std::uint64_t high = fw.next == kNone ? std::numeric_limits<std::uint64_t>::max() : waits_[fw.next].place;
+    if (high - low < 2) {
+        spreadPlaces();
+        return;
+    }
+    const std::uint64_t step = std::min((high - low) / 2, kPlaceStep);
+    // Close to the neighbour it was put after (before the first one, when put in front), so the
+    // room on the other side stays for the waits that come after it there.
+    fw.place = fw.prev == kNone ? high - step : low + step;
+}
+
+void Routines::spreadPlaces() {
+    std::uint64_t n = 0;
+    for (std::uint32_t w = first_; w != kNone; w = waits_[w].next) ++n;
+    const std::uint64_t gap = kMiddle / (n + 1);
+    std::uint64_t place = kMiddle / 2;
+    for (std::uint32_t w = first_; w != kNone; w = waits_[w].next) waits_[w].place = place += gap;
+}
+
+void Routines::takeEarlyWaits() {
+    // In front of every listed wait, in the order they were begun.
+    for (auto it = early_.rbegin(); it != early_.rend(); ++it) {
+        linkAfter(*it, kNone);
+        placeBetweenNeighbours(*it);
+        enter(*it);
+    }
+    early_.clear();
+}
+
 void Routines::beginFrame(double now) {
     // A wait begun during this frame (in a fixed step, in onUpdate) is for the next frame: it
     // must not resume, nor count this frame's seconds, in this frame's routine phase.
+    takeEarlyWaits();  // only when the last frame had no routine phase
     now_ = now;
-    frameProcessing_.swap(framePending_);
+    phase_ = Phase::BeforeRun;
 }
 
 void Routines::runFrame() {
-    for (FrameWait& w : frameProcessing_) {
-        if (w.kind == Wait::Kind::Seconds) {
-            if (!Time::reached(now_, w.due)) {
-                framePending_.push_back(w);
-                continue;
-            }
-        }
-        if (!valid(w.entry)) continue;
-        if (w.kind == Wait::Kind::Until) {
-            const State& s = states_[w.entry.slot];
-            if (s.condition && !s.condition()) {
-                framePending_.push_back(w);
-                continue;
-            }
-        }
-        step(w.entry.slot);
+    // What this frame serves, as the frame began, in list order.
+    for (const std::uint32_t w : polled_) ready_.emplace_back(waits_[w].place, w);
+    polled_.clear();
+    while (!sleepers_.empty() && Time::reached(now_, sleepers_.front().due)) {
+        std::pop_heap(sleepers_.begin(), sleepers_.end(), std::greater<>{});
+        const std::uint32_t w = sleepers_.back().wait;
+        sleepers_.pop_back();
+        ready_.emplace_back(waits_[w].place, w);
     }
-    frameProcessing_.clear();
+    std::sort(ready_.begin(), ready_.end());
+    takeEarlyWaits();
+
+    phase_ = Phase::Running;
+    for (const auto& r : ready_) {
+        const std::uint32_t w = r.second;
+        const Entry e = waits_[w].entry;
+        if (!valid(e)) {
+            release(w);
+            continue;
+        }
+        cursor_ = waits_[w].prev;
+        if (waits_[w].kind == Wait::Kind::Until) {
+            const State& s = states_[e.slot];
+            // Waits the condition begins go in before this one, which stays where it is.
+            if (s.condition && !s.condition()) {
+                polled_.push_back(w);
+                continue;
+            }
+        }
+        freedPlace_ = waits_[w].place;
+        placeFreed_ = true;
+        release(w);
+        step(e.slot);
+        placeFreed_ = false;
+    }
+    ready_.clear();
+    phase_ = Phase::AfterRun;
 }
 
 void Routines::runFixedStep() {

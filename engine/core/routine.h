@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -182,16 +183,49 @@ private:
 
     std::deque<State> states_;  // a deque, so a running step keeps its State while others start
     std::vector<std::uint32_t> free_;
-    // Each phase drains `processing` while new waits collect in `pending` for the next round.
-    // A wait served by runFrame carries the game time it is due at, so thousands of fighters
-    // waiting out their intervals cost one pass over one array, not a look at each routine every
-    // frame. A stopped routine's wait is dropped when it comes due.
+
+    // The waits runFrame serves: for the next frame, for seconds, for a condition. They resume in
+    // the order of one list (see `queue`), but a frame looks only at what may resume in it: the
+    // waits for the next frame and for conditions, and those sleepers of a heap by due time that
+    // have come due. So thousands of fighters waiting out their intervals cost nothing until
+    // their time comes. A stopped routine's wait is dropped when it comes up.
     struct FrameWait {
         Entry entry;
-        double due;       // game time it ends at (Seconds)
         Wait::Kind kind;  // NextFrame, Seconds or Until
+        double due;       // game time it ends at (Seconds)
+        // Place in the list: ordered like the list, with room between neighbours, so that
+        // waits coming up in one frame are put back in list order by a sort.
+        std::uint64_t place;
+        std::uint32_t prev, next;  // neighbours in the list
     };
-    std::vector<FrameWait> framePending_, frameProcessing_;
+    struct Sleeper {
+        double due;
+        std::uint32_t wait;
+        friend bool operator>(const Sleeper& a, const Sleeper& b) { return a.due > b.due; }
+    };
+    enum class Phase : std::uint8_t { BeforeRun, Running, AfterRun };
+
+    void queue(const Entry& e, Wait::Kind kind, double due);
+    void enter(std::uint32_t w);
+    void linkAfter(std::uint32_t w, std::uint32_t prev);
+    void release(std::uint32_t w);
+    void placeBetweenNeighbours(std::uint32_t w);
+    void spreadPlaces();
+    void takeEarlyWaits();
+
+    std::vector<FrameWait> waits_;  // every wait's record; free ones listed in freeWaits_
+    std::vector<std::uint32_t> freeWaits_;
+    std::uint32_t first_ = kNone, last_ = kNone;
+    std::vector<Sleeper> sleepers_;     // a min-heap by due time
+    std::vector<std::uint32_t> polled_;  // next frame and conditions: looked at every frame
+    std::vector<std::uint32_t> early_;   // begun this frame before runFrame, not yet in the list
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> ready_;  // this frame's, by place
+    Phase phase_ = Phase::AfterRun;
+    // Where the routine phase puts the waits a resumed step begins: after `cursor_` (kNone: at
+    // the front), the first of them in the resumed wait's own place.
+    std::uint32_t cursor_ = kNone;
+    std::uint64_t freedPlace_ = 0;
+    bool placeFreed_ = false;
     double now_ = 0.0;  // the game time of the frame under way
     std::vector<Entry> fixedPending_, fixedProcessing_;
     std::vector<Entry> endPending_, endProcessing_;

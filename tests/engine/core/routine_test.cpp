@@ -184,6 +184,138 @@ INSTANTIATE_TEST_SUITE_P(
                     DueCase{"UnevenStepsLong", 2.0f, kUneven, 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Resume order within a frame: seeded runs are recorded with it, so it is pinned here. Every
+// wait served by the frame's routine phase has a place in one order: a wait begun before that
+// phase (in a fixed step, in an update) goes in front of the older ones, one begun in the phase
+// takes the place of the wait its routine resumed from, one begun after it goes at the back.
+// Waits for seconds that come due in the same frame resume in that order, whatever their due
+// times.
+Routine named(Journal* j, std::string name, std::function<Wait()> wait) {
+    co_await wait();
+    j->push_back(fmt::format("{}@{}", name, currentFrame()));
+}
+
+std::function<Wait()> frameSeconds(float frames) {
+    return [frames] { return Wait::seconds(frames * kFrame); };
+}
+
+struct OrderStart {
+    enum When : std::uint8_t { Before, Update, Late } when;  // between frames; in a frame's update or late update
+    std::uint64_t inFrame;
+    const char* name;
+    std::function<Wait()> wait;
+};
+struct OrderCase {
+    const char* name;
+    std::vector<OrderStart> starts;
+    std::vector<std::string> resumed;
+};
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class RoutineOrderTest : public RoutineTest, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(RoutineOrderTest, WaitsResumeInTheOrderOfTheirPlaces) {
+    auto startAll = [&](OrderStart::When when) {
+        for (const OrderStart& s : GetParam().starts)
+            if (s.when == when && (when == OrderStart::Before || s.inFrame == frameCount()))
+                component.startRoutine(named(&journal, s.name, s.wait));
+    };
+    startAll(OrderStart::Before);
+    component.onUpdateDo = [&](Recorder&) { startAll(OrderStart::Update); };
+    component.onLateUpdateDo = [&](Recorder&) { startAll(OrderStart::Late); };
+    frames(8);
+    EXPECT_EQ(take(), GetParam().resumed);
+}
+
+using S = OrderStart;
+INSTANTIATE_TEST_SUITE_P(
+    Places, RoutineOrderTest,
+    testing::Values(
+        OrderCase{"DueTimesDoNotReorderOneFrame",
+                  {{S::Before, 0, "a", frameSeconds(2.9f)},
+                   {S::Before, 0, "b", frameSeconds(2.1f)},
+                   {S::Before, 0, "c", frameSeconds(2.5f)}},
+                  {"a@3", "b@3", "c@3"}},
+        OrderCase{"BegunInUpdateGoesInFront",
+                  {{S::Before, 0, "a", frameSeconds(3.0f)},
+                   {S::Update, 1, "b", frameSeconds(2.0f)},
+                   {S::Update, 2, "c", frameSeconds(1.0f)},
+                   {S::Update, 2, "d", frameSeconds(1.0f)}},
+                  {"c@3", "d@3", "b@3", "a@3"}},
+        OrderCase{"BegunInLateUpdateGoesAtTheBack",
+                  {{S::Late, 1, "b", frameSeconds(2.0f)},
+                   {S::Before, 0, "a", frameSeconds(3.0f)},
+                   {S::Update, 1, "c", frameSeconds(2.0f)}},
+                  {"c@3", "a@3", "b@3"}},
+        OrderCase{"KindsShareOneOrder",
+                  {{S::Before, 0, "a", &Wait::nextFrame},
+                   {S::Before, 0, "b", frameSeconds(1.0f)},
+                   {S::Before, 0, "c", [] { return Wait::until([] { return true; }); }},
+                   {S::Before, 0, "d", frameSeconds(0.0f)},
+                   {S::Update, 1, "e", frameSeconds(1.0f)},
+                   {S::Update, 1, "f", &Wait::nextFrame},
+                   {S::Late, 1, "g", [] { return Wait::until([] { return true; }); }},
+                   {S::Late, 1, "h", frameSeconds(1.0f)}},
+                  {"a@1", "b@1", "c@1", "d@1", "e@2", "f@2", "g@2", "h@2"}},
+        OrderCase{"SleepersAndPolledWaitsInterleave",
+                  {{S::Before, 0, "a", frameSeconds(3.0f)},
+                   {S::Update, 2, "b", &Wait::nextFrame},
+                   {S::Update, 1, "c", frameSeconds(2.0f)},
+                   {S::Late, 2, "d", &Wait::nextFrame},
+                   {S::Late, 1, "e", frameSeconds(2.0f)}},
+                  {"b@3", "c@3", "a@3", "e@3", "d@3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A routine that starts another in its step: the new one's wait and the routine's own next wait
+// both take the place of the wait it resumed from, in the order they were begun.
+Routine parentOfOne(Journal* j, Component* owner) {
+    co_await Wait::nextFrame();
+    owner->startRoutine(named(j, "child", frameSeconds(1.0f)));
+    co_await Wait::seconds(kFrame);
+    j->push_back(fmt::format("parent@{}", currentFrame()));
+}
+
+TEST_F(RoutineTest, WaitsBegunInAResumedStepTakeItsPlace) {
+    component.startRoutine(named(&journal, "a", frameSeconds(2.0f)));
+    component.startRoutine(parentOfOne(&journal, &component));
+    component.startRoutine(named(&journal, "b", frameSeconds(2.0f)));
+    frames(3);
+    EXPECT_THAT(take(), ElementsAre("a@2", "child@2", "parent@2", "b@2"));
+}
+
+// Many waits begun in one place, frame after frame, still keep their place between the
+// neighbours they were begun between.
+Routine parentEveryFrame(Journal* j, Component* owner) {
+    auto child = [](Journal* j) -> Routine {
+        co_await Wait::nextFrame();
+        j->push_back("child");
+    };
+    for (;;) {
+        co_await Wait::nextFrame();
+        j->push_back("parent");
+        owner->startRoutine(child(j));
+    }
+}
+
+Routine tickingAs(Journal* j, std::string name) {
+    for (;;) {
+        co_await Wait::seconds(0.0f);
+        j->push_back(name);
+    }
+}
+
+TEST_F(RoutineTest, OrderHoldsThroughHundredsOfWaitsBegunInOnePlace) {
+    component.startRoutine(tickingAs(&journal, "a"));
+    component.startRoutine(parentEveryFrame(&journal, &component));
+    component.startRoutine(tickingAs(&journal, "b"));
+    frame();
+    EXPECT_THAT(take(), ElementsAre("a", "parent", "b"));
+    for (int i = 0; i < 300; ++i) {
+        frame();
+        ASSERT_THAT(take(), ElementsAre("a", "child", "parent", "b")) << "frame " << frameCount();
+    }
+}
+
 TEST_F(RoutineTest, UntilIsCheckedOncePerFrameFromTheNextFrameOn) {
     int checks = 0;
     bool open = false;
@@ -289,6 +421,29 @@ const StopCase kStops[] = {
 
 INSTANTIATE_TEST_SUITE_P(Ways, RoutineStopTest, testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(RoutineStopTest, RoutineStoppedWhileItSleepsNeverWakesNorWakesItsSlotsNextUser) {
+    auto sleeps = [](Journal* j) -> Routine {
+        Guard g{j};
+        co_await Wait::seconds(2 * kFrame);
+        j->push_back("woke");
+    };
+    const RoutineHandle h = component.startRoutine(sleeps(&journal));
+    frame();
+    GetParam().stop(h, component);
+    EXPECT_THAT(take(), ElementsAre("locals.destroyed"));
+    EXPECT_FALSE(h.running());
+
+    // The next routine takes the stopped one's place; the stale wait, due first, is not its own.
+    Recorder& other = quiet(make("Other"), "B");
+    std::uint64_t resumedAt = 0;
+    other.startRoutine(waitOnce([] { return Wait::seconds(4 * kFrame); }, &resumedAt));
+    frames(3);
+    EXPECT_EQ(resumedAt, 0u) << "woken by the stopped routine's wait";
+    frame();
+    EXPECT_EQ(resumedAt, 5u);
+    EXPECT_THAT(take(), IsEmpty());
+}
 
 Routine stopsItself(Journal* j, const RoutineHandle* self, Recorder* owner,
                     void (*stop)(RoutineHandle h, Recorder& owner)) {
