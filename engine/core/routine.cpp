@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -289,39 +290,40 @@ void Routines::spreadPlaces() {
 }
 
 void Routines::takeEarlyWaits() {
-    // In front of every listed wait, in the order they were begun.
+    // In front of every listed wait, in the order they were begun. Polled ones go first in the
+    // polled list, which runFrame has just emptied.
     for (auto it = early_.rbegin(); it != early_.rend(); ++it) {
         linkAfter(*it, kNone);
         placeBetweenNeighbours(*it);
-        enter(*it);
     }
+    for (const std::uint32_t w : early_) enter(w);
     early_.clear();
 }
 
 void Routines::beginFrame(double now) {
     // A wait begun during this frame (in a fixed step, in onUpdate) is for the next frame: it
     // must not resume, nor count this frame's seconds, in this frame's routine phase.
-    takeEarlyWaits();  // only when the last frame had no routine phase
     now_ = now;
     phase_ = Phase::BeforeRun;
 }
 
 void Routines::runFrame() {
     // What this frame serves, as the frame began, in list order.
-    for (const std::uint32_t w : polled_) ready_.emplace_back(waits_[w].place, w);
-    polled_.clear();
+    polling_.swap(polled_);
     while (!sleepers_.empty() && Time::reached(now_, sleepers_.front().due)) {
         std::pop_heap(sleepers_.begin(), sleepers_.end(), std::greater<>{});
-        const std::uint32_t w = sleepers_.back().wait;
+        due_.push_back(sleepers_.back().wait);
         sleepers_.pop_back();
-        ready_.emplace_back(waits_[w].place, w);
     }
-    std::sort(ready_.begin(), ready_.end());
+    const auto before = [this](std::uint32_t a, std::uint32_t b) { return waits_[a].place < waits_[b].place; };
+    std::sort(due_.begin(), due_.end(), before);
+    std::merge(polling_.begin(), polling_.end(), due_.begin(), due_.end(), std::back_inserter(ready_), before);
+    polling_.clear();
+    due_.clear();
     takeEarlyWaits();
 
     phase_ = Phase::Running;
-    for (const auto& r : ready_) {
-        const std::uint32_t w = r.second;
+    for (const std::uint32_t w : ready_) {
         const Entry e = waits_[w].entry;
         if (!valid(e)) {
             release(w);

@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace engine {
@@ -216,10 +215,12 @@ private:
     std::vector<FrameWait> waits_;  // every wait's record; free ones listed in freeWaits_
     std::vector<std::uint32_t> freeWaits_;
     std::uint32_t first_ = kNone, last_ = kNone;
-    std::vector<Sleeper> sleepers_;     // a min-heap by due time
-    std::vector<std::uint32_t> polled_;  // next frame and conditions: looked at every frame
-    std::vector<std::uint32_t> early_;   // begun this frame before runFrame, not yet in the list
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> ready_;  // this frame's, by place
+    std::vector<Sleeper> sleepers_;  // a min-heap by due time
+    // Next frame and conditions, looked at every frame; kept in list order as they are begun,
+    // so a frame only sorts the sleepers that came due and merges them in.
+    std::vector<std::uint32_t> polled_, polling_;
+    std::vector<std::uint32_t> early_;  // begun this frame before runFrame, not yet in the list
+    std::vector<std::uint32_t> due_, ready_;
     Phase phase_ = Phase::AfterRun;
     // Where the routine phase puts the waits a resumed step begins: after `cursor_` (kNone: at
     // the front), the first of them in the resumed wait's own place.
