@@ -7,10 +7,10 @@
 #include "engine/assets/template.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "game/toolkit/nimbo_engine.h"
 #include "game/ui/damage_text_panel.h"
 
 namespace {
@@ -72,17 +72,46 @@ void DamageText::Activate(const glm::vec3& pos, std::string_view text, glm::vec4
     number->tMP_Text->setText(std::string(text));
     number->tMP_Text->color = color;
     number->object().setActive(true);
-    number->startRoutine(number->LerpAlpha());
-    NimboEngine::Move_OverTime(number->object(), glm::vec3(s->x * (1.0f + r), s->y * kRise, s->z), kDriftTime);
+    number->color_ = color;
+    // The drift starts where the rectangle reads, put there once more as each of its steps is.
+    number->driftFrom_ = number->rectT->screenPosition();
+    number->driftTo_ = glm::vec2(s->x * (1.0f + r), s->y * kRise);
+    number->drift_ = 0.0f;
+    number->drifting_ = true;
+    number->placeDrift(0.0f);
+    const engine::Time& time = engine::Engine::get().time();
+    number->fadeAt_ = time.time() + static_cast<double>(kShownFor);
+    number->shownIn_ = time.frameCount();
+    if (!number->live_) DamageTextPanel::Follow(*number);
+    number->live_ = true;
 }
 
-engine::Routine DamageText::LerpAlpha() {
-    glm::vec4 color = tMP_Text->color;
-    co_await engine::Wait::seconds(kShownFor);
-    while (color.a > 0.0f) {
-        color.a = std::max(0.0f, color.a - kFadeSpeed * engine::Engine::get().time().deltaTime());
-        tMP_Text->color = color;
-        co_await engine::Wait::nextFrame();
+void DamageText::placeDrift(float f) {
+    rectT->setScreenPosition(driftFrom_ + (driftTo_ - driftFrom_) * std::clamp(f, 0.0f, 1.0f));
+}
+
+bool DamageText::Advance(const engine::Time& time) {
+    if (!object().activeSelf()) {
+        live_ = false;
+        return false;
     }
-    object().setActive(false);
+    if (time.frameCount() == shownIn_) return true;  // shown before the panel's pass this frame
+    const float dt = time.deltaTime();
+    if (drifting_) {
+        // "Not below 1" ends it, so a fraction that is not a number (no time in a frame with
+        // none) ends it too; the step that ends it places nothing.
+        drift_ += dt / kDriftTime;
+        if (drift_ < 1.0f) placeDrift(drift_);
+        else drifting_ = false;
+    }
+    if (!engine::Time::reached(time.time(), fadeAt_)) return true;
+    // It shows transparent for one frame before it goes back.
+    if (!(color_.a > 0.0f)) {
+        live_ = false;
+        object().setActive(false);
+        return false;
+    }
+    color_.a = std::max(0.0f, color_.a - kFadeSpeed * dt);
+    tMP_Text->color = color_;
+    return true;
 }

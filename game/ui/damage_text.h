@@ -2,22 +2,25 @@
 // DamageText: the number that rises from a hit fighter and fades: red on a squad member,
 // yellow on an enemy. Copies come from one pool of 50 under the DamageTextPanel, made with the
 // first number of a level from the "DamageText" template and refilled when all are in flight;
-// each shows for 0.3 s, fades within a third of a second more and goes back to the pool.
+// each shows for 0.3 s, fades within a third of a second more and goes back to the pool. The
+// panel moves every live number in one pass a frame: a crowd's hits keep hundreds in flight.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
-#include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
 #include "game/toolkit/pool_prefab.h"
 
 namespace engine {
 class Label;
 class RectTransform;
+class Time;
 }  // namespace engine
 
 class DamageText : public engine::Component {
@@ -44,15 +47,28 @@ public:
 
     engine::Label* label() const { return tMP_Text; }
 
+    // One frame of the drift and the fade, from the frame after the number was shown on, as a
+    // routine begun then would run them; false once the number is back in the pool or was
+    // handed back by someone else. DamageTextPanel runs it for each live number.
+    bool Advance(const engine::Time& time);
+
 protected:
     void onCreate() override;
     void onDestroy() override;
 
 private:
     static engine::SceneObject* freeCopy();
-    engine::Routine LerpAlpha();
+    void placeDrift(float f);
 
     inline static std::unique_ptr<PoolPrefab> poolPrefab;
     engine::RectTransform* rectT = nullptr;
     engine::Label* tMP_Text = nullptr;
+
+    glm::vec4 color_{};
+    glm::vec2 driftFrom_{}, driftTo_{};
+    float drift_ = 0.0f;  // progress, 0 to 1
+    bool drifting_ = false;
+    double fadeAt_ = 0.0;  // game time the fade begins
+    std::uint64_t shownIn_ = 0;  // frame
+    bool live_ = false;  // in the panel's list
 };

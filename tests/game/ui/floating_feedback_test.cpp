@@ -1,7 +1,10 @@
 // The feedback that follows fighters on screen: health bars over the squad and the boss, and
 // damage numbers that rise from hits and fade.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -158,6 +161,92 @@ TEST_F(FloatingFeedbackTest, ANumberRisesTwoPerCentDriftsAtMostFiveAndIsGoneInAb
     frames(1);  // and back in the pool
     EXPECT_TRUE(numbersShown().empty());
     EXPECT_EQ(number.label()->color.a, 0.0f);
+}
+
+// When a number's fade starts, when it is transparent, when it is back in the pool and when it
+// stops drifting, in frames after the one it was shown in: the times a routine per number gave,
+// kept for every frame step and whatever part of a frame the hit lands in.
+struct Shower : engine::Component {
+    enum When : std::uint8_t { BetweenFrames, FixedStep, LateUpdate } when = BetweenFrames;
+    std::function<void()> show;
+    void onFixedUpdate() override { run(FixedStep); }
+    void onLateUpdate() override { run(LateUpdate); }
+    void run(When now) {
+        if (now == when && show) std::exchange(show, nullptr)();
+    }
+};
+struct FadeCase {
+    const char* name;
+    std::vector<float> steps;  // repeated, frame after frame
+    Shower::When when;
+    int fadeStarts, transparent, backInPool, driftEnds;
+};
+void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
+
+class DamageNumberTimesTest : public FloatingFeedbackTest, public testing::WithParamInterface<FadeCase> {};
+
+TEST_P(DamageNumberTimesTest, FadeAndDriftKeepTheirFrames) {
+    const FadeCase& p = GetParam();
+    Shower& shower = make("Shower").addComponent<Shower>();
+    shower.when = p.when;
+    bool shown = false;
+    shower.show = [&] {
+        DamageText::Activate({1000, 500, 0}, "12", DamageText::kRed);
+        shown = true;
+    };
+    std::size_t step = 0;
+    const auto next = [&] { frame(p.steps[step++ % p.steps.size()]); };
+    if (p.when == Shower::BetweenFrames) shower.run(Shower::BetweenFrames);
+    while (!shown) next();
+    ASSERT_EQ(numbersShown().size(), 1u);
+    DamageText& number = *numbersShown()[0];
+    engine::RectTransform& rect = *number.object().getComponent<engine::RectTransform>();
+    int fadeStarts = -1, transparent = -1, backInPool = -1, driftEnds = -1;
+    glm::vec2 at = rect.screenPosition();
+    for (int f = 1; backInPool < 0 && f < 200; ++f) {
+        next();
+        const float a = number.label()->color.a;
+        if (fadeStarts < 0 && a < 1.0f) fadeStarts = f;
+        if (transparent < 0 && a == 0.0f) transparent = f;
+        if (!number.object().activeSelf()) backInPool = f;
+        if (rect.screenPosition() != at) driftEnds = f;
+        at = rect.screenPosition();
+    }
+    EXPECT_EQ(fadeStarts, p.fadeStarts);
+    EXPECT_EQ(transparent, p.transparent);
+    EXPECT_EQ(backInPool, p.backInPool);
+    EXPECT_EQ(driftEnds, p.driftEnds);
+}
+
+const std::vector<float> k64Hz{1.0f / 64.0f};
+const std::vector<float> k60Hz{1.0f / 60.0f};
+const std::vector<float> kUneven{0.01f, 0.03f};
+const std::vector<float> kSlow{0.25f};
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DamageNumberTimesTest,
+    testing::Values(FadeCase{"At64Hz", k64Hz, Shower::BetweenFrames, 20, 41, 42, 31},
+                    FadeCase{"At60Hz", k60Hz, Shower::BetweenFrames, 18, 37, 38, 29},
+                    FadeCase{"At60HzFromAFixedStep", k60Hz, Shower::FixedStep, 18, 37, 38, 29},
+                    FadeCase{"At60HzFromALateUpdate", k60Hz, Shower::LateUpdate, 18, 37, 38, 29},
+                    FadeCase{"UnevenSteps", kUneven, Shower::FixedStep, 16, 32, 33, 25},
+                    FadeCase{"QuarterSecondSteps", kSlow, Shower::LateUpdate, 2, 3, 4, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FloatingFeedbackTest, ANumberHandedBackEarlyAndShownAgainFadesFromTheStart) {
+    DamageText::Activate({1000, 500, 0}, "12", DamageText::kRed);
+    DamageText& number = *numbersShown().at(0);
+    frames(25);
+    ASSERT_LT(number.label()->color.a, 1.0f);
+    number.object().setActive(false);
+    DamageText::Activate({1000, 500, 0}, "13", DamageText::kRed);
+    ASSERT_EQ(numbersShown(), std::vector<DamageText*>{&number}) << "the earliest idle copy";
+    frames(19);
+    EXPECT_EQ(number.label()->color.a, 1.0f);
+    frames(22);
+    EXPECT_EQ(number.label()->color.a, 0.0f);
+    EXPECT_TRUE(number.object().activeSelf());
+    frame();
+    EXPECT_TRUE(numbersShown().empty());
 }
 
 // Turned off, hits show nothing, and the run's random draws go on as with numbers shown, so a
