@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -196,43 +195,41 @@ void Routines::stopAll(Component& owner) {
 }
 
 void Routines::queue(const Entry& e, Wait::Kind kind, double due) {
+    // The list's order is the one re-queueing every wait each frame would give, which seeded
+    // runs depend on: a wait begun before this frame's routine phase goes in front of every
+    // older one, one begun in that phase takes the place of the wait its routine resumed from,
+    // one begun after it goes at the back.
     std::uint32_t w;
-    if (freeWaits_.empty()) {
-        w = static_cast<std::uint32_t>(waits_.size());
-        waits_.emplace_back();
+    if (vacant_ != kNone) {
+        w = std::exchange(vacant_, kNone);
     } else {
-        w = freeWaits_.back();
-        freeWaits_.pop_back();
+        if (freeWaits_.empty()) {
+            w = static_cast<std::uint32_t>(waits_.size());
+            waits_.emplace_back();
+        } else {
+            w = freeWaits_.back();
+            freeWaits_.pop_back();
+        }
+        switch (phase_) {
+            case Phase::BeforeRun: early_.push_back(w); break;
+            case Phase::Running:
+                linkAfter(w, cursor_);
+                placeBetweenNeighbours(w);
+                cursor_ = w;
+                break;
+            case Phase::AfterRun:
+                linkAfter(w, last_);
+                placeBetweenNeighbours(w);
+                break;
+        }
     }
     FrameWait& fw = waits_[w];
     fw.entry = e;
     fw.kind = kind;
     fw.due = due;
-    // The list's order is the one re-queueing every wait each frame would give, which seeded
-    // runs depend on: a wait begun before this frame's routine phase goes in front of every
-    // older one, one begun in that phase takes the place of the wait its routine resumed from,
-    // one begun after it goes at the back.
-    switch (phase_) {
-        case Phase::BeforeRun:
-            // Held back until runFrame has taken what this frame serves: it is for the next one.
-            early_.push_back(w);
-            return;
-        case Phase::Running:
-            linkAfter(w, cursor_);
-            if (placeFreed_) {
-                waits_[w].place = freedPlace_;
-                placeFreed_ = false;
-            } else {
-                placeBetweenNeighbours(w);
-            }
-            cursor_ = w;
-            break;
-        case Phase::AfterRun:
-            linkAfter(w, last_);
-            placeBetweenNeighbours(w);
-            break;
-    }
-    enter(w);
+    // One begun before the routine phase is for the next frame: it joins the list once runFrame
+    // has taken what this frame serves.
+    if (phase_ != Phase::BeforeRun) enter(w);
 }
 
 void Routines::enter(std::uint32_t w) {
@@ -317,7 +314,8 @@ void Routines::runFrame() {
     }
     const auto before = [this](std::uint32_t a, std::uint32_t b) { return waits_[a].place < waits_[b].place; };
     std::sort(due_.begin(), due_.end(), before);
-    std::merge(polling_.begin(), polling_.end(), due_.begin(), due_.end(), std::back_inserter(ready_), before);
+    ready_.resize(polling_.size() + due_.size());
+    std::merge(polling_.begin(), polling_.end(), due_.begin(), due_.end(), ready_.begin(), before);
     polling_.clear();
     due_.clear();
     takeEarlyWaits();
@@ -329,20 +327,18 @@ void Routines::runFrame() {
             release(w);
             continue;
         }
-        cursor_ = waits_[w].prev;
         if (waits_[w].kind == Wait::Kind::Until) {
             const State& s = states_[e.slot];
             // Waits the condition begins go in before this one, which stays where it is.
+            cursor_ = waits_[w].prev;
             if (s.condition && !s.condition()) {
                 polled_.push_back(w);
                 continue;
             }
         }
-        freedPlace_ = waits_[w].place;
-        placeFreed_ = true;
-        release(w);
+        cursor_ = vacant_ = w;
         step(e.slot);
-        placeFreed_ = false;
+        if (vacant_ != kNone) release(std::exchange(vacant_, kNone));  // the routine waits no more here
     }
     ready_.clear();
     phase_ = Phase::AfterRun;

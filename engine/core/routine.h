@@ -192,8 +192,8 @@ private:
         Entry entry;
         Wait::Kind kind;  // NextFrame, Seconds or Until
         double due;       // game time it ends at (Seconds)
-        // Place in the list: ordered like the list, with room between neighbours, so that
-        // waits coming up in one frame are put back in list order by a sort.
+        // Place in the list: numbers ordered like the list, with room between neighbours, so
+        // that the sleepers coming due in one frame can be sorted into list order.
         std::uint64_t place;
         std::uint32_t prev, next;  // neighbours in the list
     };
@@ -222,11 +222,10 @@ private:
     std::vector<std::uint32_t> early_;  // begun this frame before runFrame, not yet in the list
     std::vector<std::uint32_t> due_, ready_;
     Phase phase_ = Phase::AfterRun;
-    // Where the routine phase puts the waits a resumed step begins: after `cursor_` (kNone: at
-    // the front), the first of them in the resumed wait's own place.
+    // Where the routine phase puts the waits a resumed step begins: the first in the record of
+    // the wait it resumed from, kept `vacant_` in the list for it, the others after `cursor_`.
     std::uint32_t cursor_ = kNone;
-    std::uint64_t freedPlace_ = 0;
-    bool placeFreed_ = false;
+    std::uint32_t vacant_ = kNone;
     double now_ = 0.0;  // the game time of the frame under way
     std::vector<Entry> fixedPending_, fixedProcessing_;
     std::vector<Entry> endPending_, endProcessing_;
