@@ -1,5 +1,5 @@
 // Showing damage numbers in a fight: one number per hit, each drawn from the pool, drifting and
-// fading on the runner. After the pool's first fill a number allocates nothing.
+// fading in the panel's pass. After the pool's first fill a number allocates nothing.
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // Callback: a parameterless callback kept inline, optionally bound to the Object it works for.
 //
 // Timed effects keep one of these per routine and start by the hundred (a bullet's arc, a
-// damage number's drift, a sound handed back), so the callable lives inside the callback
+// bomb's landing, a sound handed back), so the callable lives inside the callback
 // instead of on the heap: a lambda up to kCapacity bytes fits, a larger one does not compile.
 // A callback bound to an owner (`Callback(panel, [...]{ ... })`) does nothing once that owner
 // is destroyed, the same test a Ref makes, so a delayed step never runs on a freed `this`.

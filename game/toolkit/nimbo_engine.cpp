@@ -48,9 +48,9 @@ V normalizedOrZero(const V& v) {
 }
 
 // Where a move puts an object. A UI element's place is its rectangle, not its Transform (see
-// rect_transform.h), so it moves by its pivot in screen pixels (x, y; z reads 0): a damage
-// number drifts up the screen from where its hit was projected. Anything else moves in world
-// space. Which of the two is settled once at the call, so a step searches no components.
+// rect_transform.h), so it moves by its pivot in screen pixels (x, y; z reads 0). Anything else
+// moves in world space. Which of the two is settled once at the call, so a step searches no
+// components.
 class Placement {
 public:
     explicit Placement(const ObjectRef& t)
