@@ -164,7 +164,7 @@ TEST_F(FloatingFeedbackTest, ANumberRisesTwoPerCentDriftsAtMostFiveAndIsGoneInAb
 }
 
 // When a number's fade starts, when it is transparent, when it is back in the pool and when it
-// stops drifting, in frames after the one it was shown in: the times a routine per number gave,
+// last moves, in frames after the one it was shown in: the frames a routine per number gave,
 // kept for every frame step and whatever part of a frame the hit lands in.
 struct Shower : engine::Component {
     enum When : std::uint8_t { BetweenFrames, FixedStep, LateUpdate } when = BetweenFrames;
@@ -179,7 +179,7 @@ struct FadeCase {
     const char* name;
     std::vector<float> steps;  // repeated, frame after frame
     Shower::When when;
-    int fadeStarts, transparent, backInPool, driftEnds;
+    int fadeStarts, transparent, backInPool, lastMove;
 };
 void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -201,7 +201,7 @@ TEST_P(DamageNumberTimesTest, FadeAndDriftKeepTheirFrames) {
     ASSERT_EQ(numbersShown().size(), 1u);
     DamageText& number = *numbersShown()[0];
     engine::RectTransform& rect = *number.object().getComponent<engine::RectTransform>();
-    int fadeStarts = -1, transparent = -1, backInPool = -1, driftEnds = -1;
+    int fadeStarts = -1, transparent = -1, backInPool = -1, lastMove = -1;
     glm::vec2 at = rect.screenPosition();
     for (int f = 1; backInPool < 0 && f < 200; ++f) {
         next();
@@ -209,13 +209,13 @@ TEST_P(DamageNumberTimesTest, FadeAndDriftKeepTheirFrames) {
         if (fadeStarts < 0 && a < 1.0f) fadeStarts = f;
         if (transparent < 0 && a == 0.0f) transparent = f;
         if (!number.object().activeSelf()) backInPool = f;
-        if (rect.screenPosition() != at) driftEnds = f;
+        if (rect.screenPosition() != at) lastMove = f;
         at = rect.screenPosition();
     }
     EXPECT_EQ(fadeStarts, p.fadeStarts);
     EXPECT_EQ(transparent, p.transparent);
     EXPECT_EQ(backInPool, p.backInPool);
-    EXPECT_EQ(driftEnds, p.driftEnds);
+    EXPECT_EQ(lastMove, p.lastMove);
 }
 
 const std::vector<float> k64Hz{1.0f / 64.0f};
