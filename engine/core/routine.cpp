@@ -56,7 +56,7 @@ Routines::~Routines() {
         if (states_[i].inUse && states_[i].handle) states_[i].handle.destroy();
 }
 
-bool Routines::isRunning(std::uint32_t slot, std::uint32_t gen) const {
+inline bool Routines::isRunning(std::uint32_t slot, std::uint32_t gen) const {
     return slot < states_.size() && states_[slot].inUse && states_[slot].gen == gen && !states_[slot].stopRequested;
 }
 
