@@ -28,6 +28,12 @@ float readStat(const engine::AssetReader& reader, const char* field, float least
 // most 149 decimals), so 2.675f, stored as 2.67499995..., still gives "2.67". The exact form
 // is written into the buffer's own inline room, so the number of a hit costs no allocation.
 std::string roundedDigits(float value, int decimals) {
+    // Whole numbers, as every damage number is shown, without the long form: below 2^23 a float
+    // less its whole part is exact, so the half is told exactly; from 2^23 on a float is whole.
+    if (const float a = std::abs(value); decimals == 0 && a < 9.0e18f) {
+        const float whole = std::floor(a);
+        return fmt::format("{}", static_cast<std::uint64_t>(whole) + (a - whole >= 0.5f ? 1u : 0u));
+    }
     fmt::memory_buffer written;
     fmt::format_to(std::back_inserter(written), "{:.150f}", std::abs(static_cast<double>(value)));
     const std::string_view full(written.data(), written.size());

@@ -160,6 +160,10 @@ TEST(AgentStats, OfferNumbersReadTheSameOnEveryDevice) {
         {99.995f, 9.5f, "N2", "", "<color=yellow>100.00 </color><color=green>+ 9.50</color>"},  // 99.99500027...
         // As the float is stored: 2.67499995... rounds down; 0.125, exact, is a midpoint and goes up.
         {2.675f, 0.125f, "N2", "", "<color=yellow>2.67 </color><color=green>+ 0.13</color>"},
+        // Whole numbers: a hair under a half rounds down, a half up, at every size a float has.
+        {0.49999997f, 2.5f, "N0", "", "<color=yellow>0 </color><color=green>+ 3</color>"},
+        {8388607.5f, 3.0e9f, "N0", "", "<color=yellow>8,388,608 </color><color=green>+ 3,000,000,000</color>"},
+        {1.0e20f, -0.5f, "N0", "", "<color=yellow>100,000,002,004,087,734,272 </color><color=green>-1</color>"},
     };
     for (const Case& c : cases) EXPECT_EQ(AgentStats::diffString(c.value, c.diff, c.format, c.code), c.text);
 }
