@@ -3,7 +3,6 @@
 // up (+Y) up. Moving the object moves the view (the follow camera does just that). It also
 // projects world points to screen pixels, which the UI uses to pin bars over 3D points.
 
-#include <array>
 #include <cstdint>
 
 #include <glm/mat4x4.hpp>
@@ -11,6 +10,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/frustum.h"
 #include "engine/render/render_component.h"
 
 namespace engine {
@@ -44,7 +44,7 @@ protected:
     void onDisable() override;
 
 private:
-    mutable std::array<glm::vec4, 6> planes_{};  // inward normals and offsets of the view's sides
+    mutable Frustum frustum_;
     mutable std::uint64_t planesFrame_ = UINT64_MAX;
 };
 

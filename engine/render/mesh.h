@@ -1,7 +1,8 @@
 #pragma once
 // Mesh: triangles on the CPU (positions and normals, indexed). Meshes are immutable once made
 // and shared through std::shared_ptr; the renderer uploads each one to the GPU the first time
-// it draws it. Front faces wind counter-clockwise about their outward normal.
+// it draws it. Front faces wind counter-clockwise about their outward normal. Each knows a sphere
+// round all its vertices, which culling tests against the view.
 
 #include <cstdint>
 #include <string>
@@ -23,11 +24,17 @@ public:
     const std::string& name() const { return name_; }
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
+    // A sphere holding every vertex, about the middle of their box (not the smallest there is,
+    // but close for the primitives the game is made of).
+    const glm::vec3& boundsCentre() const { return boundsCentre_; }
+    float boundsRadius() const { return boundsRadius_; }
 
 private:
     std::string name_;
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
+    glm::vec3 boundsCentre_{0.0f};
+    float boundsRadius_ = 0.0f;
 };
 
 }  // namespace engine

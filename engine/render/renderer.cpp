@@ -11,14 +11,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/gl_program.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
-#include "engine/render/trail_renderer.h"
+#include "engine/render/scene_draw_list.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/sprite_mask.h"
@@ -159,10 +156,7 @@ void main() {
 }
 )";
 
-constexpr GLsizei kInstanceFloats = 20;  // model matrix, colour
-constexpr GLsizei kInstanceBytes = kInstanceFloats * sizeof(float);
-constexpr GLsizei kDiscFloats = 8;  // centre and radius, colour
-constexpr GLsizei kRibbonFloats = 8;  // position, colour, edge
+constexpr GLsizei kInstanceBytes = SceneDrawList::kInstanceFloats * sizeof(float);
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
@@ -204,25 +198,20 @@ struct Renderer::Gl {
     GLint uiScreen = ui.uniform("uScreen");
     GLint uiCoverage = ui.uniform("uCoverage");
 
+    SceneDrawList scene;
     // Per world batch (batches are only ever appended): its GPU mesh (a copy of the handles:
-    // `meshes` may grow) and this frame's place in the instance buffer.
+    // `meshes` may grow).
     std::vector<GpuMesh> batchMesh;
-    std::vector<std::size_t> batchFirst;
-    std::vector<GLsizei> batchCount;
     std::vector<std::pair<meshes::MeshPtr, GpuMesh>> meshes;
 
     GLuint instanceVbo = 0;
     GLsizeiptr instanceCapacity = 0;
-    std::vector<float> instances;
 
     GLuint discVao = 0, cornerVbo = 0, discVbo = 0;
     GLsizeiptr discCapacity = 0;
-    std::vector<float> discs;
 
     GLuint ribbonVao = 0, ribbonVbo = 0, ribbonEbo = 0;
     GLsizeiptr ribbonCapacity = 0, ribbonIndexCapacity = 0;
-    std::vector<float> ribbonVertices;
-    std::vector<std::uint32_t> ribbonIndices;
 
     UiDrawList uiList;
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
@@ -260,7 +249,7 @@ struct Renderer::Gl {
         glGenBuffers(1, &ribbonEbo);
         glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ribbonEbo);
-        constexpr GLsizei stride = kRibbonFloats * sizeof(float);
+        constexpr GLsizei stride = SceneDrawList::kRibbonFloats * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
@@ -419,7 +408,7 @@ struct Renderer::Gl {
 
     void pointDiscs(std::size_t first) const {
         glBindBuffer(GL_ARRAY_BUFFER, discVbo);
-        constexpr GLsizei stride = kDiscFloats * sizeof(float);
+        constexpr GLsizei stride = SceneDrawList::kDiscFloats * sizeof(float);
         const std::size_t base = first * stride;
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base));
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 4 * sizeof(float)));
@@ -429,21 +418,6 @@ struct Renderer::Gl {
 Renderer::Renderer(RenderWorld& world) : world_(world), gl_(std::make_unique<Gl>()) {}
 
 Renderer::~Renderer() = default;
-
-namespace {
-
-// Destroyed this frame: still listed until the frame's destruction step, but no longer shown.
-bool gone(const Component& c) { return c.object().isDestroyed(); }
-
-void pushDisc(std::vector<float>& out, const glm::vec3& centre, float radius, const glm::vec4& color) {
-    out.insert(out.end(), {centre.x, centre.y, centre.z, radius, color.r, color.g, color.b, color.a});
-}
-
-void pushRibbonVertex(std::vector<float>& out, const glm::vec3& p, const glm::vec4& color, float edge) {
-    out.insert(out.end(), {p.x, p.y, p.z, color.r, color.g, color.b, color.a, edge});
-}
-
-}  // namespace
 
 void Renderer::render() {
     stats_ = {};
@@ -469,29 +443,14 @@ void Renderer::drawScene(const Camera& camera) {
     const glm::vec3 lightColor = light ? light->color * light->intensity : glm::vec3(0.9f);
     const glm::vec3 ambient = light ? light->ambient : glm::vec3(0.38f, 0.4f, 0.46f);
 
-    // Every instance of every batch into one buffer, uploaded once.
-    const double now = Engine::get().time().time();  // for hit flashes
+    // Everything in view into lists on the CPU, each uploaded once.
+    SceneDrawList& scene = gl.scene;
+    scene.build(world_, viewProjection, eye, Engine::get().time().time());
+    stats_.culled = scene.culled();
     const auto& batches = world_.batches();
     while (gl.batchMesh.size() < batches.size()) gl.batchMesh.push_back(gl.gpuMesh(batches[gl.batchMesh.size()]->mesh));
-    gl.batchFirst.resize(batches.size());
-    gl.batchCount.resize(batches.size());
-    gl.instances.clear();
-    for (std::size_t b = 0; b < batches.size(); ++b) {
-        gl.batchFirst[b] = gl.instances.size() / kInstanceFloats;
-        for (const MeshRenderer* r : batches[b]->renderers.items()) {
-            if (gone(*r)) continue;
-            const glm::mat4& m = r->transform().localToWorld();
-            const float* f = glm::value_ptr(m);
-            gl.instances.insert(gl.instances.end(), f, f + 16);
-            glm::vec4 c = r->sharedMaterial()->mainColor();
-            if (const float flash = r->flashAmount(now); flash > 0.0f)
-                c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1.0f), flash), c.a);
-            gl.instances.insert(gl.instances.end(), {c.r, c.g, c.b, c.a});
-        }
-        gl.batchCount[b] = static_cast<GLsizei>(gl.instances.size() / kInstanceFloats - gl.batchFirst[b]);
-    }
-    upload(GL_ARRAY_BUFFER, gl.instanceVbo, gl.instanceCapacity, gl.instances.data(),
-           static_cast<GLsizeiptr>(gl.instances.size() * sizeof(float)));
+    upload(GL_ARRAY_BUFFER, gl.instanceVbo, gl.instanceCapacity, scene.instances().data(),
+           static_cast<GLsizeiptr>(scene.instances().size() * sizeof(float)));
 
     auto useMeshProgram = [&](const GlProgram& p, const Uniforms& u) {
         glUseProgram(p.id());
@@ -504,24 +463,24 @@ void Renderer::drawScene(const Camera& camera) {
         bool programSet = false;
         for (std::size_t b = 0; b < batches.size(); ++b) {
             const RenderWorld::Batch& batch = *batches[b];
-            const GLsizei count = gl.batchCount[b];
+            const auto [first, count] = scene.batch(b);
             if (batch.shader != shader || count == 0) continue;
             if (!programSet) useMeshProgram(p, u);
             programSet = true;
             const GpuMesh& mesh = gl.batchMesh[b];
             glBindVertexArray(mesh.vao);
             if (instancing_) {
-                gl.pointInstances(gl.batchFirst[b]);
-                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
+                gl.pointInstances(first);
+                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
                 ++stats_.drawCalls;
             } else {
-                for (GLsizei i = 0; i < count; ++i) {
-                    gl.pointInstances(gl.batchFirst[b] + static_cast<std::size_t>(i));
+                for (std::size_t i = 0; i < count; ++i) {
+                    gl.pointInstances(first + i);
                     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
                     ++stats_.drawCalls;
                 }
             }
-            stats_.instances += count;
+            stats_.instances += static_cast<int>(count);
         }
     };
 
@@ -543,22 +502,11 @@ void Renderer::drawScene(const Camera& camera) {
     glDisable(GL_CULL_FACE);
 
     // Shadows and particles share one buffer: shadows first.
-    gl.discs.clear();
-    for (const BlobShadow* s : world_.shadows()) {
-        if (gone(*s)) continue;
-        const glm::vec3 p = s->transform().position();
-        const float fade = std::clamp(1.0f - p.y / BlobShadow::kFadeHeight, 0.0f, 1.0f);
-        if (fade > 0.0f) pushDisc(gl.discs, {p.x, 0.02f, p.z}, s->radius, {0.0f, 0.0f, 0.0f, s->opacity * fade});
-    }
-    const std::size_t shadowCount = gl.discs.size() / kDiscFloats;
-    for (const ParticleSystem* ps : world_.particleSystems()) {
-        if (gone(*ps)) continue;
-        for (const ParticleSystem::Particle& p : ps->particles()) pushDisc(gl.discs, p.position, ps->sizeOf(p), ps->colorOf(p));
-    }
-    const std::size_t particleCount = gl.discs.size() / kDiscFloats - shadowCount;
-    upload(GL_ARRAY_BUFFER, gl.discVbo, gl.discCapacity, gl.discs.data(), static_cast<GLsizeiptr>(gl.discs.size() * sizeof(float)));
+    upload(GL_ARRAY_BUFFER, gl.discVbo, gl.discCapacity, scene.discs().data(),
+           static_cast<GLsizeiptr>(scene.discs().size() * sizeof(float)));
 
-    auto drawDiscs = [&](std::size_t first, std::size_t count, const glm::vec3& axisX, const glm::vec3& axisY) {
+    auto drawDiscs = [&](SceneDrawList::Range discs, const glm::vec3& axisX, const glm::vec3& axisY) {
+        const auto [first, count] = discs;
         if (count == 0) return;
         glUseProgram(gl.disc.id());
         glUniformMatrix4fv(gl.discViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -569,52 +517,24 @@ void Renderer::drawScene(const Camera& camera) {
         glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(count));
         ++stats_.drawCalls;
     };
-    drawDiscs(0, shadowCount, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    drawDiscs(scene.shadows(), {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
 
     drawBatches(Shader::Unlit, gl.unlit, gl.unlitU);
 
-    // Trails: strips facing the camera, thinning and fading with the age of their points.
-    gl.ribbonVertices.clear();
-    gl.ribbonIndices.clear();
-    for (const TrailRenderer* t : world_.trails()) {
-        if (gone(*t)) continue;
-        const int kept = t->pointCount();
-        const glm::vec3 head = t->transform().position();
-        const bool headIsNew = kept == 0 || glm::distance(head, t->point(kept - 1)) > 1e-4f;
-        const int n = kept + (headIsNew ? 1 : 0);
-        if (n < 2) continue;
-        auto pointAt = [&](int i) { return i < kept ? t->point(i) : head; };
-        const auto first = static_cast<std::uint32_t>(gl.ribbonVertices.size() / kRibbonFloats);
-        for (int i = 0; i < n; ++i) {
-            const glm::vec3 p = pointAt(i);
-            const glm::vec3 along = pointAt(std::min(i + 1, n - 1)) - pointAt(std::max(i - 1, 0));
-            glm::vec3 side = glm::cross(along, eye - p);
-            const float len = glm::length(side);
-            side = len > 1e-6f ? side / len : glm::vec3(1.0f, 0.0f, 0.0f);
-            const float life = i < kept ? 1.0f - t->pointAge(i) : 1.0f;
-            const glm::vec3 offset = side * (0.5f * t->width * life);
-            const glm::vec4 color(glm::vec3(t->color), t->color.a * life);
-            pushRibbonVertex(gl.ribbonVertices, p - offset, color, -1.0f);
-            pushRibbonVertex(gl.ribbonVertices, p + offset, color, 1.0f);
-        }
-        for (int i = 0; i + 1 < n; ++i) {
-            const std::uint32_t a = first + 2 * static_cast<std::uint32_t>(i);
-            gl.ribbonIndices.insert(gl.ribbonIndices.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
-        }
-    }
-    if (!gl.ribbonIndices.empty()) {
+    // Trails: strips facing the camera.
+    if (const std::vector<std::uint32_t>& ribbonIndices = scene.ribbonIndices(); !ribbonIndices.empty()) {
         glBindVertexArray(gl.ribbonVao);
-        upload(GL_ARRAY_BUFFER, gl.ribbonVbo, gl.ribbonCapacity, gl.ribbonVertices.data(),
-               static_cast<GLsizeiptr>(gl.ribbonVertices.size() * sizeof(float)));
-        upload(GL_ELEMENT_ARRAY_BUFFER, gl.ribbonEbo, gl.ribbonIndexCapacity, gl.ribbonIndices.data(),
-               static_cast<GLsizeiptr>(gl.ribbonIndices.size() * sizeof(std::uint32_t)));
+        upload(GL_ARRAY_BUFFER, gl.ribbonVbo, gl.ribbonCapacity, scene.ribbonVertices().data(),
+               static_cast<GLsizeiptr>(scene.ribbonVertices().size() * sizeof(float)));
+        upload(GL_ELEMENT_ARRAY_BUFFER, gl.ribbonEbo, gl.ribbonIndexCapacity, ribbonIndices.data(),
+               static_cast<GLsizeiptr>(ribbonIndices.size() * sizeof(std::uint32_t)));
         glUseProgram(gl.ribbon.id());
         glUniformMatrix4fv(gl.ribbonViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(gl.ribbonIndices.size()), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ribbonIndices.size()), GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
     }
 
-    drawDiscs(shadowCount, particleCount, eyeRotation * glm::vec3(1.0f, 0.0f, 0.0f), eyeRotation * glm::vec3(0.0f, 1.0f, 0.0f));
+    drawDiscs(scene.particles(), eyeRotation * glm::vec3(1.0f, 0.0f, 0.0f), eyeRotation * glm::vec3(0.0f, 1.0f, 0.0f));
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -2,7 +2,8 @@
 // Renderer: the GL forward renderer, run as the engine's render step. Each frame it draws the
 // render world through its main camera in this order:
 //   1. opaque batches (Lit, Ground): one instanced draw per mesh and shader, every instance's
-//      matrix and colour uploaded together in one buffer
+//      matrix and colour uploaded together in one buffer; what the camera cannot see is left
+//      out (engine/render/scene_draw_list.h)
 //   2. blob shadows, 3. blended batches (Unlit), 4. trails, 5. particles
 //   6. the UI's draw list (engine/ui) over all of it, with or without a camera
 // and leaves the frame in the back buffer for the platform to present (or a screenshot to read).
@@ -22,6 +23,7 @@ public:
     struct Stats {
         int drawCalls = 0;
         int instances = 0;  // mesh instances drawn
+        int culled = 0;     // mesh instances left out as out of view
     };
 
     // Compiles the shaders; a driver that rejects them throws std::runtime_error saying why.

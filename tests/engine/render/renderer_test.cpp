@@ -126,6 +126,26 @@ TEST_F(RenderScene, DisabledAndDestroyedObjectsLeaveTheirBatch) {
     EXPECT_EQ(pixelAt(s, cam, {1.5f, 0, 0}), glm::u8vec4(0, 0, 0, 255));
 }
 
+// Culling keeps what shows: a box whose centre lies past the right edge of the view, a strip of
+// it on screen, is drawn to the edge; one wholly past the left edge is left out.
+TEST_F(RenderScene, ABoxReachingInFromPastTheEdgeIsDrawnAndOneOutsideIsLeftOut) {
+    engine::Camera& cam = camera({0, 0, -6}, {0, 0, 0});
+    cam.backgroundColor = {0, 0, 0, 1};
+    auto red = Material::create(Shader::Lit, kRed);
+    // At the box's front (z = -0.5) the view reaches 5.5 * tan 30 * 270 / 480 = 1.79 to the side.
+    draw(meshes::box(), red, {2.2f, 0, 0});
+    draw(meshes::box(), red, {-4.0f, 0, 0});
+
+    const engine::Screenshot s = shot();
+    EXPECT_EQ(renderer->lastFrame().instances, 1);
+    EXPECT_EQ(renderer->lastFrame().culled, 1);
+    const glm::vec3 edge = cam.worldToScreenPoint({1.75f, 0, -0.5f});
+    ASSERT_GT(edge.x, s.size().x - 10);
+    ASSERT_LT(edge.x, s.size().x);
+    const glm::u8vec4 p = s.at(static_cast<int>(edge.x), static_cast<int>(edge.y));
+    EXPECT_TRUE(reddish(p)) << str(p);
+}
+
 // One renderer's own material (a dead enemy's grey) changes that object only, and it stays in the
 // shared draw; the shared material changes everyone who uses it.
 TEST_F(RenderScene, OwnMaterialsRecolourOneObjectAndSharedOnesRecolourAll) {
