@@ -1,12 +1,17 @@
 #include "engine/render/character_rig.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 #include "engine/anim/animator.h"
-#include "engine/render/camera.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/frustum.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_world.h"
 
@@ -19,6 +24,15 @@ constexpr const char* kBoneNames[kBoneCount] = {"Hips", "Torso", "Head", "LeftAr
 std::size_t index(Bone b) { return static_cast<std::size_t>(b); }
 
 constexpr float kHeight = 2.0f;  // a rig at scale 1 stands about this tall, weapon raised included
+
+// How far the part can reach from the hips' joint: the joints from its bone up to the hips,
+// each turned any way, then the part's mesh box placed and scaled in its bone's frame.
+float partReach(const RigDefinition& definition, const RigPart& part) {
+    float chain = 0.0f;
+    for (Bone b = part.bone; b != Bone::Hips; b = RigDefinition::parent(b)) chain += glm::length(definition.joints[index(b)]);
+    const glm::vec3 centre = part.offset + part.size * part.mesh->boundsCentre();
+    return chain + glm::length(centre) + glm::length(part.size * part.mesh->boundsExtent());
+}
 
 }  // namespace
 
@@ -74,6 +88,7 @@ CharacterRig& CharacterRig::build(SceneObject& root, const RigDefinition& defini
     CharacterRig& rig = root.addComponent<CharacterRig>();
     rig.joints_ = definition.joints;
     rig.partCount_ = definition.parts.size();
+    for (const RigPart& part : definition.parts) rig.reach_ = std::max(rig.reach_, partReach(definition, part));
     // Parents first: the hips, then the torso, then the rest; each bone's parts before the bones
     // below it, so the first renderer found under a rig is its hips' first part (the body).
     for (Bone b : {Bone::Hips, Bone::Torso, Bone::Head, Bone::LeftArm, Bone::RightArm, Bone::LeftLeg, Bone::RightLeg}) {
@@ -85,11 +100,28 @@ CharacterRig& CharacterRig::build(SceneObject& root, const RigDefinition& defini
             SceneObject& o = bone.createChild(fmt::format("{}Part", kBoneNames[index(b)]));
             o.transform().setLocalPosition(part.offset);
             o.transform().setLocalScale(part.size);
-            o.addComponent<MeshRenderer>(part.mesh, materials[part.material]);
+            o.addComponent<MeshRenderer>(part.mesh, materials[part.material]).rig_ = Ref<CharacterRig>(rig);
         }
     }
     rig.apply(rig.pose);
     return rig;
+}
+
+CharacterRig::Reach CharacterRig::reach() const {
+    const SceneObject* hips = bone(Bone::Hips);
+    // Nothing to go by: a sphere without end leaves each part to answer for itself.
+    if (!hips) return {transform().position(), std::numeric_limits<float>::infinity()};
+    const glm::mat4& m = hips->transform().localToWorld();
+    return {glm::vec3(m[3]), reach_ * largestStretch(m)};
+}
+
+void CharacterRig::onEnable() {
+    if (RenderWorld* w = RenderWorld::current()) w->rigs_.add(*this, *w);
+}
+
+void CharacterRig::onDisable() {
+    if (world()) world()->rigs_.remove(*this);
+    inView_ = Frustum::Overlap::Partial;  // its parts, still drawn, answer for themselves
 }
 
 void CharacterRig::onStart() {

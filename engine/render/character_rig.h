@@ -8,6 +8,11 @@
 // In a run that draws nothing, a rig whose bones carry only its own parts moves nothing that
 // anyone but the eye would see: it keeps its pose, and its animator stops its clock. A rig
 // something else hangs from (a muzzle on an arm) is posed as ever.
+//
+// Culling. Bones only turn, so however the rig is posed its parts stay within a reach of the
+// hips' joint that build() works out from the definition. A frame's draw lists test that one
+// sphere first (engine/render/scene_draw_list.h): a rig out of view takes all its parts with
+// it, and one wholly in view brings them all, without a look at where each of them is.
 
 #include <array>
 #include <memory>
@@ -17,10 +22,11 @@
 #include <glm/vec3.hpp>
 
 #include "engine/anim/pose.h"
-#include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/render/frustum.h"
 #include "engine/render/material.h"
 #include "engine/render/meshes.h"
+#include "engine/render/render_component.h"
 
 namespace engine {
 
@@ -48,7 +54,7 @@ struct RigDefinition {
     static const RigDefinition& soldier();
 };
 
-class CharacterRig final : public Component {
+class CharacterRig final : public RenderComponent {
 public:
     // Builds bones and parts under `root` and adds the rig to it. Needs the definition's
     // number of materials; missing ones are reported by an exception, before anything is made.
@@ -60,7 +66,17 @@ public:
 
     SceneObject* bone(Bone b) const { return bones_[static_cast<std::size_t>(b)].get(); }
 
+    // The sphere in world space its parts never leave, however they are posed (without end once
+    // its hips are gone).
+    struct Reach {
+        glm::vec3 centre;
+        float radius;
+    };
+    Reach reach() const;
+
 protected:
+    void onEnable() override;
+    void onDisable() override;
     void onStart() override;
     void onLateUpdate() override;
 
@@ -75,6 +91,11 @@ private:
     std::size_t partCount_ = 0;
     bool appliedOnce_ = false;
     bool unseen_ = false;  // nothing is drawn and nothing hangs from it: never posed
+    float reach_ = 0.0f;   // of any part from the hips' joint, in the hips' frame
+
+    friend class SceneDrawList;
+    // Found by the draw list being built, for its parts; Partial leaves each to answer for itself.
+    Frustum::Overlap inView_ = Frustum::Overlap::Partial;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/render/frustum.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 namespace engine {
@@ -11,10 +14,23 @@ Frustum::Frustum(const glm::mat4& m) {
     for (glm::vec4& p : planes_) p /= glm::length(glm::vec3(p));
 }
 
-bool Frustum::sees(const glm::vec3& centre, float radius) const {
-    for (const glm::vec4& p : planes_)
-        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
-    return true;
+Frustum::Overlap Frustum::overlap(const glm::vec3& centre, float radius) const {
+    Overlap o = Overlap::Whole;
+    for (const glm::vec4& p : planes_) {
+        const float d = glm::dot(glm::vec3(p), centre) + p.w;
+        if (d < -radius) return Overlap::None;
+        if (d < radius) o = Overlap::Partial;
+    }
+    return o;
+}
+
+float largestStretch(const glm::mat4& m) {
+    // The square root of the largest eigenvalue of the columns' dot products (their Gram matrix),
+    // bounded by its largest row sum: the squared column lengths alone when the columns are
+    // square to each other, more as they lean together.
+    const glm::vec3 a(m[0]), b(m[1]), c(m[2]);
+    const float ab = std::abs(glm::dot(a, b)), ac = std::abs(glm::dot(a, c)), bc = std::abs(glm::dot(b, c));
+    return std::sqrt(std::max({glm::dot(a, a) + ab + ac, glm::dot(b, b) + ab + bc, glm::dot(c, c) + ac + bc}));
 }
 
 }  // namespace engine

@@ -23,6 +23,7 @@ Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint
         high = glm::max(high, v.position);
     }
     boundsCentre_ = (low + high) * 0.5f;
+    boundsExtent_ = (high - low) * 0.5f;
     float farthest = 0.0f;  // squared
     for (const Vertex& v : vertices_) {
         const glm::vec3 d = v.position - boundsCentre_;

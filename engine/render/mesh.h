@@ -24,9 +24,11 @@ public:
     const std::string& name() const { return name_; }
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }
-    // A sphere holding every vertex, about the middle of their box (not the smallest there is,
-    // but close for the primitives the game is made of).
+    // The box of the vertices, as its centre and half its size, and a sphere about the same
+    // centre holding every vertex (not the smallest there is, but close for the primitives the
+    // game is made of).
     const glm::vec3& boundsCentre() const { return boundsCentre_; }
+    const glm::vec3& boundsExtent() const { return boundsExtent_; }
     float boundsRadius() const { return boundsRadius_; }
 
 private:
@@ -34,6 +36,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
     glm::vec3 boundsCentre_{0.0f};
+    glm::vec3 boundsExtent_{0.0f};
     float boundsRadius_ = 0.0f;
 };
 

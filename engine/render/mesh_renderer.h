@@ -5,11 +5,14 @@
 
 #include <memory>
 
+#include "engine/core/ref.h"
 #include "engine/render/material.h"
 #include "engine/render/meshes.h"
 #include "engine/render/render_world.h"
 
 namespace engine {
+
+class CharacterRig;
 
 class MeshRenderer final : public RenderComponent {
 public:
@@ -36,6 +39,10 @@ public:
     // once it is over (and without one).
     float flashAmount(double now) const;
 
+    // The rig this renderer is a part of (engine/render/character_rig.h), if any: out of view,
+    // it takes its parts out of view with it.
+    CharacterRig* rig() const { return rig_.get(); }
+
 protected:
     void onEnable() override;
     void onDisable() override;
@@ -51,6 +58,8 @@ private:
     float flashLength_ = 0.0f;
     bool live_ = false;
     RenderWorld::Batch* batch_ = nullptr;
+    friend class CharacterRig;
+    Ref<CharacterRig> rig_;
 };
 
 }  // namespace engine

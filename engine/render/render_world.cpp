@@ -4,6 +4,7 @@
 
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
+#include "engine/render/character_rig.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -34,6 +35,7 @@ RenderWorld::~RenderWorld() {
     cameras_.releaseAll();
     lights_.releaseAll();
     shadows_.releaseAll();
+    rigs_.releaseAll();
     particles_.releaseAll();
     trails_.releaseAll();
     notifiers_.releaseAll();

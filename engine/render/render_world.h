@@ -1,7 +1,8 @@
 #pragma once
 // RenderWorld: what there is to draw, kept up to date by the render components as they are
 // enabled and disabled: mesh renderers grouped into batches by mesh and shader, cameras, the
-// light, blob shadows, particle systems and trails. It holds no GL state, so a headless run
+// light, blob shadows, character rigs (culled whole before their parts), particle systems and
+// trails. It holds no GL state, so a headless run
 // keeps one too (cameras still project points for the UI), and the GL renderer draws from it.
 // One world exists at a time; components find it through RenderWorld::current().
 //
@@ -23,6 +24,7 @@ namespace engine {
 
 class BlobShadow;
 class Camera;
+class CharacterRig;
 class DirectionalLight;
 class MeshRenderer;
 class ParticleSystem;
@@ -60,6 +62,7 @@ public:
 
     const std::vector<std::unique_ptr<Batch>>& batches() const { return batches_; }
     const std::vector<BlobShadow*>& shadows() const { return shadows_.items(); }
+    const std::vector<CharacterRig*>& rigs() const { return rigs_.items(); }
     const std::vector<ParticleSystem*>& particleSystems() const { return particles_.items(); }
     const std::vector<TrailRenderer*>& trails() const { return trails_.items(); }
     const std::vector<VisibilityNotifier*>& visibilityNotifiers() const { return notifiers_.items(); }
@@ -75,6 +78,7 @@ public:
 private:
     friend class BlobShadow;
     friend class Camera;
+    friend class CharacterRig;
     friend class DirectionalLight;
     friend class MeshRenderer;
     friend class ParticleSystem;
@@ -89,6 +93,7 @@ private:
     Roster<Camera> cameras_;
     Roster<DirectionalLight> lights_;
     Roster<BlobShadow> shadows_;
+    Roster<CharacterRig> rigs_;
     Roster<ParticleSystem> particles_;
     Roster<TrailRenderer> trails_;
     Roster<VisibilityNotifier> notifiers_;

@@ -9,6 +9,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/render/blob_shadow.h"
+#include "engine/render/character_rig.h"
 #include "engine/render/frustum.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -30,12 +31,9 @@ void pushRibbonVertex(std::vector<float>& out, const glm::vec3& p, const glm::ve
     out.insert(out.end(), {p.x, p.y, p.z, color.r, color.g, color.b, color.a, edge});
 }
 
-// The mesh's bounding sphere where `m` puts it: the radius grows by the largest axis scale.
+// The mesh's bounding sphere where `m` puts it.
 bool inView(const Frustum& view, const Mesh& mesh, const glm::mat4& m) {
-    const glm::vec3 centre(m * glm::vec4(mesh.boundsCentre(), 1.0f));
-    const float scale = std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
-                                  glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))});
-    return view.sees(centre, mesh.boundsRadius() * std::sqrt(scale));
+    return view.sees(glm::vec3(m * glm::vec4(mesh.boundsCentre(), 1.0f)), mesh.boundsRadius() * largestStretch(m));
 }
 
 }  // namespace
@@ -45,6 +43,12 @@ void SceneDrawList::build(const RenderWorld& world, const glm::mat4& viewProject
     drawn_ = 0;
     culled_ = 0;
 
+    // Rigs first: one wholly out of view or wholly in it needs no look at where its parts are.
+    for (CharacterRig* rig : world.rigs()) {
+        const CharacterRig::Reach reach = rig->reach();
+        rig->inView_ = view.overlap(reach.centre, reach.radius);
+    }
+
     // Every instance of every batch in one list, each batch's together.
     const auto& batches = world.batches();
     batches_.resize(batches.size());
@@ -53,9 +57,16 @@ void SceneDrawList::build(const RenderWorld& world, const glm::mat4& viewProject
         batches_[b].first = instances_.size() / kInstanceFloats;
         const Mesh& mesh = *batches[b]->mesh;
         for (const MeshRenderer* r : batches[b]->renderers.items()) {
+            // The rig first: for a crowd out of view that is the one thing looked at.
+            const CharacterRig* rig = r->rig();
+            const Frustum::Overlap rigInView = rig ? rig->inView_ : Frustum::Overlap::Partial;
+            if (rigInView == Frustum::Overlap::None) {
+                ++culled_;
+                continue;
+            }
             if (gone(*r)) continue;
             const glm::mat4& m = r->transform().localToWorld();
-            if (!inView(view, mesh, m)) {
+            if (rigInView == Frustum::Overlap::Partial && !inView(view, mesh, m)) {
                 ++culled_;
                 continue;
             }

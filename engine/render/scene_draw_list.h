@@ -5,13 +5,15 @@
 // renderer uploads the lists and draws them (engine/render/renderer.h); with no GL at all the
 // same lists can be built and timed (bench/render_bench.cpp).
 //
-// Culling. What the view cannot show is left out: each mesh renderer is tested as its mesh's
-// bounding sphere where its world matrix puts it, each shadow, particle and trail as a sphere
-// round what it covers, against the frustum of the very matrix the frame is drawn with. The
-// test errs towards drawing, so nothing on screen is ever missing; a crowd of thousands costs
-// the instances in view. Kept instances stay in their list order, so what is drawn is drawn
-// exactly as without culling. Posing is left to the rigs themselves (CharacterRig poses only
-// what the main camera sees): culling here changes nothing in the game.
+// Culling. What the view cannot show is left out, judged against the frustum of the very
+// matrix the frame is drawn with: first each character rig as the sphere its parts can never
+// leave, then each mesh renderer not in a rig out of view as its mesh's bounding sphere where
+// its world matrix puts it, and each shadow, particle and trail as a sphere round what it
+// covers. The tests err towards drawing, so nothing on screen is ever missing, and a crowd of
+// thousands costs the instances in view plus one test per rig out of it. Kept instances stay
+// in their list order, so what is drawn is drawn exactly as without culling. Posing is left to
+// the rigs themselves (CharacterRig poses only what the main camera sees): culling here
+// changes nothing in the game.
 //
 // The lists keep their capacity from frame to frame: once a fight has reached its size,
 // building a frame allocates nothing.

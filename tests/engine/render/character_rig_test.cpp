@@ -139,4 +139,40 @@ TEST_F(RenderRig, WhenNothingIsDrawnOnlyARigCarryingSomethingIsPosed) {
     }
 }
 
+// Culling trusts the rig's reach for all its parts at once: no pose may take a vertex out of
+// it, whatever the root's place, turn and uneven scale. A soldier with a long weapon (the
+// bigger reach) and its limbs flung every way, a hundred times over.
+TEST_F(RenderRig, NoPoseTakesAPartOutOfTheRigsReach) {
+    RigDefinition armed = RigDefinition::soldier();
+    armed.parts.push_back({Bone::RightArm, engine::meshes::box(), {0.0f, -0.6f, 0.5f}, {0.1f, 0.1f, 1.2f}, 2});
+    CharacterRig& rig = CharacterRig::build(soldier, armed, materials);
+    soldier.transform().setPosition({3, 0, -2});
+    soldier.transform().setRotation(engine::lookRotation({1, 0, 1}));
+    soldier.transform().setLocalScale({1.3f, 0.9f, 1.1f});
+    engine::Random& random = engine.random();
+    float closest = 1e9f;  // the least room left over any pose
+    for (int i = 0; i < 100; ++i) {
+        for (glm::vec3& a : rig.pose.angles) {
+            a.x = random.range(-3.2f, 3.2f);
+            a.y = random.range(-3.2f, 3.2f);
+            a.z = random.range(-3.2f, 3.2f);
+        }
+        rig.pose.hipsHeight = random.range(0.2f, 1.2f);
+        frame();
+        const CharacterRig::Reach reach = rig.reach();
+        for (const auto& b : world.batches())
+            for (const engine::MeshRenderer* r : b->renderers.items())
+                for (const engine::Vertex& v : r->mesh()->vertices()) {
+                    const glm::vec3 p(r->transform().localToWorld() * glm::vec4(v.position, 1.0f));
+                    closest = std::min(closest, reach.radius - glm::distance(p, reach.centre));
+                }
+    }
+    EXPECT_GE(closest, -1e-4f);
+    // Yet close enough to cull by: the arm's joints and the weapon laid end to end from the
+    // hips are 1.93 long, and standing straight the rig is stretched by its largest scale.
+    rig.pose = engine::Pose{};
+    frame();
+    EXPECT_LT(rig.reach().radius, 1.3f * 2.1f);
+}
+
 }  // namespace

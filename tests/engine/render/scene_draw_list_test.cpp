@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
+#include "engine/render/character_rig.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
@@ -103,6 +104,40 @@ TEST_F(SceneDrawListTest, JudgesEachRendererWhereItsParentsPutIt) {
     EXPECT_EQ(f[12], -1.0f);  // the first box's x
     EXPECT_EQ(f[stride + 13], 2.0f);  // the part's y
     EXPECT_EQ(f[2 * stride + 12], 1.0f);
+}
+
+// A rig is judged whole first: out of view it takes every part with it, in view it brings
+// them all, and across an edge each part answers for itself.
+TEST_F(SceneDrawListTest, JudgesARigWholeBeforeItsParts) {
+    const auto lit = engine::Material::create(engine::Shader::Lit, {1, 1, 1, 1});
+    const std::vector<std::shared_ptr<engine::Material>> materials{lit, lit, lit};
+    const int parts = static_cast<int>(engine::RigDefinition::soldier().parts.size());
+    struct Case {
+        const char* what;
+        float x;
+        int drawn;  // -1: some, not all
+    };
+    const Case cases[] = {
+        {"in the middle", 0.0f, parts},
+        {"its hips just past the right edge", kHalfWidth + 0.6f, -1},
+        {"an arm's length past the right edge", kHalfWidth + 3.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& o = make("Soldier");
+        o.transform().setPosition({c.x, -1.0f, 0.0f});
+        engine::CharacterRig::build(o, engine::RigDefinition::soldier(), materials);
+        build();
+        if (c.drawn < 0) {
+            EXPECT_GT(list.drawn(), 0);
+            EXPECT_GT(list.culled(), 0);
+        } else {
+            EXPECT_EQ(list.drawn(), c.drawn);
+        }
+        EXPECT_EQ(list.drawn() + list.culled(), parts);
+        o.destroy();
+        frame();
+    }
 }
 
 TEST_F(SceneDrawListTest, LeavesOutShadowsParticlesAndTrailsOutOfView) {
