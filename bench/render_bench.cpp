@@ -12,8 +12,9 @@
 // render world looks, and the renderer's draw lists are built, culling included. Only the GL
 // calls are left out: uploading the lists and issuing the draws are a few dozen calls whatever
 // the crowd, and on a software GL the driver's own vertex and pixel work (on the GPU on a
-// phone) would swamp what the CPU does. Counters: draw_calls, drawn (mesh instances in the
-// lists), culled (left out), allocs_per_step over the timed stretch (must be 0).
+// phone) would swamp what the CPU does. Counters: draw_calls (the scene's: this crowd has no
+// UI), drawn (mesh instances in the lists), culled (left out), enemies_in_view, and
+// allocs_per_step over the timed stretch (must be 0).
 // BM_RenderCrowdGl/<enemies>: the same crowd drawn by the GL renderer on Mesa's software GL,
 // driver work included, with the renderer's own draw_calls; skipped without a GL context.
 

@@ -59,7 +59,7 @@ private:
     bool live_ = false;
     RenderWorld::Batch* batch_ = nullptr;
     friend class CharacterRig;
-    Ref<CharacterRig> rig_;
+    Ref<CharacterRig> rig_;  // set by the rig that made it one of its parts
 };
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 // RenderWorld: what there is to draw, kept up to date by the render components as they are
 // enabled and disabled: mesh renderers grouped into batches by mesh and shader, cameras, the
 // light, blob shadows, character rigs (culled whole before their parts), particle systems and
-// trails. It holds no GL state, so a headless run
-// keeps one too (cameras still project points for the UI), and the GL renderer draws from it.
+// trails. It holds no GL state, so a headless run keeps one too (cameras still project points
+// for the UI), and the GL renderer draws from it.
 // One world exists at a time; components find it through RenderWorld::current().
 //
 // Registered with Engine::addSystem by whoever sets it up, before the renderer, its render
