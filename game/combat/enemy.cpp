@@ -111,21 +111,23 @@ void Enemy::onFixedUpdate() {
     if (waiting_ > 0) {
         --waiting_;
     } else if (glm::dot(forward, forward) > 0.0f) {
-        glm::vec3 step = forward * dt * agentStats()->MovementSpeed;
+        const glm::vec3 wanted = forward * dt * agentStats()->MovementSpeed;
         // It steps round the bodies in its way, or waits behind them: a crowd queues in rings
         // round the squad instead of squeezing its front rank into it, rank after rank. One
         // stopped waits a few steps before it looks again, as a queue's rear ranks move on a
         // moment after the front: a packed crowd, most of which waits, costs that much less.
-        if (body_) step = body_->clearStep(step);
+        const glm::vec3 step = body_ ? body_->clearStep(wanted) : wanted;
         if (step == glm::vec3(0.0f)) waiting_ = kWaitSteps;
         if (engine::NavAgent* agent = mAgent()) {
             const glm::vec3 from = transform().position();
             agent->move(step);
             // Held by a rock or a crate standing square across its way (it slides along the
             // ones it meets at a slant), it walks along it instead until its next decision, on
-            // the side the squad has moved to since that decision.
+            // the side the squad has moved to since that decision. A step the bodies around cut
+            // short says nothing of the ground: the rest of it may be too small to be walked.
             const glm::vec3 went = transform().position() - from;
-            if (glm::dot(went, went) < kHeld * kHeld * glm::dot(step, step)) {
+            if (glm::dot(step, step) >= kHeld * glm::dot(wanted, wanted) &&
+                glm::dot(went, went) < kHeld * kHeld * glm::dot(step, step)) {
                 const glm::vec3 left(-forward.z, 0.0f, forward.x);
                 forward = glm::dot(left, SquadContainer::Pos - from) >= 0.0f ? left : -left;
             }
