@@ -17,11 +17,12 @@ void Component::setEnabled(bool enabled) {
     if (!created_ || !object_->activeInHierarchy() || object_->isDestroyed()) return;
     if (enabled) {
         live_ = true;
-        if (started_) Engine::get().wake(*this);
+        Engine::get().refreshAwake(*this);
         onEnable();
         if (!started_) Engine::get().queueStart(*this);
     } else if (live_) {
         live_ = false;
+        Engine::get().refreshAwake(*this);
         onDisable();
     }
 }

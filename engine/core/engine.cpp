@@ -93,11 +93,11 @@ template <class F>
 void Engine::forEachRunning(int step, F&& f) {
     // Components added during the pass have not started yet, so the pass ends where it began.
     StepList& steps = steps_[step];
-    std::vector<Component*>& list = steps.components;
+    std::vector<StepEntry>& list = steps.entries;
     std::uint8_t* awake = steps.awake.data();
     const std::size_t n = list.size();
     // Thousands of components, each in its own place in memory: fetching the ones coming up
-    // while this one runs hides most of the wait for them.
+    // (and their objects, which most steps read) while this one runs hides most of the wait.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < n; ++i) {
         // Most of the list sleeps, in long runs: those are passed eight at a time.
@@ -105,21 +105,19 @@ void Engine::forEachRunning(int step, F&& f) {
             i += 7;
             continue;
         }
-        if (i + 2 * kAhead < n && awake[i + 2 * kAhead]) __builtin_prefetch(list[i + 2 * kAhead]);
-        if (i + kAhead < n && awake[i + kAhead]) __builtin_prefetch(list[i + kAhead]->object_);
-        if (!awake[i]) continue;
-        Component* c = list[i];
-        if (!c->started_ || !c->live_ || c->objectDestroyed_) {
-            // Asleep until wake(): switched off or destroyed since it last ran.
-            awake[i] = 0;
-            continue;
+        if (i + kAhead < n && awake[i + kAhead]) {
+            __builtin_prefetch(list[i + kAhead].component);
+            __builtin_prefetch(list[i + kAhead].object);
         }
+        if (!awake[i]) continue;
+        Component* c = list[i].component;
+        assert(c->started_ && c->live_ && !c->objectDestroyed_);
         f(*c);
         awake = steps.awake.data();  // a component added by the step may have moved the flags
         // The base version ran: nothing to do in this step, now or later. The component may be
         // gone by now (a step can destroy only at the end of the frame, so it is not).
         if (!(c->steps_ & kStepBit[step])) {
-            list[i] = nullptr;
+            list[i].component = nullptr;
             awake[i] = 0;
             ++steps.gaps;
         }
@@ -128,17 +126,18 @@ void Engine::forEachRunning(int step, F&& f) {
 
 void Engine::registerComponent(Component& c) {
     for (int step = 0; step < 3; ++step) {
-        c.stepIndex_[step] = static_cast<std::uint32_t>(steps_[step].components.size());
-        steps_[step].components.push_back(&c);
+        c.stepIndex_[step] = static_cast<std::uint32_t>(steps_[step].entries.size());
+        steps_[step].entries.push_back({&c, c.object_});
         steps_[step].awake.push_back(0);  // it has not started
     }
 }
 
-void Engine::wake(Component& c) {
+void Engine::refreshAwake(Component& c) {
+    const std::uint8_t runs = c.started_ && c.live_ && !c.objectDestroyed_;
     for (int step = 0; step < 3; ++step) {
         StepList& steps = steps_[step];
         const std::uint32_t i = c.stepIndex_[step];
-        if (i < steps.components.size() && steps.components[i] == &c) steps.awake[i] = 1;
+        if (i < steps.entries.size() && steps.entries[i].component == &c) steps.awake[i] = runs;
     }
 }
 
@@ -146,8 +145,8 @@ void Engine::unregisterComponent(Component& c) {
     for (int step = 0; step < 3; ++step) {
         StepList& steps = steps_[step];
         const std::uint32_t i = c.stepIndex_[step];
-        if (i < steps.components.size() && steps.components[i] == &c) {
-            steps.components[i] = nullptr;
+        if (i < steps.entries.size() && steps.entries[i].component == &c) {
+            steps.entries[i].component = nullptr;
             steps.awake[i] = 0;
             ++steps.gaps;
         }
@@ -163,7 +162,7 @@ void Engine::activate(Component& c) {
     }
     if (c.enabled_ && !c.live_) {
         c.live_ = true;
-        if (c.started_) wake(c);
+        refreshAwake(c);
         c.onEnable();
     }
     if (!c.started_) queueStart(c);
@@ -191,7 +190,7 @@ void Engine::runStarts() {
         Component* c = r.get();
         if (c && !c->started_ && c->live_) {
             c->started_ = true;
-            wake(*c);
+            refreshAwake(*c);
             c->onStart();
         }
     }
@@ -245,16 +244,16 @@ void Engine::runDeferredDestruction() {
     // component in it, which a crowd's thousands make dear to do in every frame that one dies.
     for (int step = 0; step < 3; ++step) {
         StepList& steps = steps_[step];
-        if (steps.gaps * 8 <= steps.components.size()) continue;
+        if (steps.gaps * 8 <= steps.entries.size()) continue;
         std::size_t left = 0;
-        for (std::size_t i = 0; i < steps.components.size(); ++i) {
-            Component* c = steps.components[i];
-            if (!c) continue;
-            c->stepIndex_[step] = static_cast<std::uint32_t>(left);
-            steps.components[left] = c;
+        for (std::size_t i = 0; i < steps.entries.size(); ++i) {
+            const StepEntry e = steps.entries[i];
+            if (!e.component) continue;
+            e.component->stepIndex_[step] = static_cast<std::uint32_t>(left);
+            steps.entries[left] = e;
             steps.awake[left++] = steps.awake[i];
         }
-        steps.components.resize(left);
+        steps.entries.resize(left);
         steps.awake.resize(left);
         steps.gaps = 0;
     }

@@ -67,9 +67,9 @@ private:
     void unregisterComponent(Component& c);
     void activate(Component& c);  // onCreate if due, then onEnable
     void queueStart(Component& c) { pendingStart_.push_back(Ref<Component>(c)); }
-    // The component may run from now on (it started, or became live once started): the step
-    // passes look at it again.
-    void wake(Component& c);
+    // The component started, became live or stopped being live, or its object was destroyed:
+    // its flags in the step lists say again whether it may run.
+    void refreshAwake(Component& c);
     void runStarts();
     void scheduleDestroy(SceneObject& o, float delay);
     void flushPendingDestroys(const Scene& scene);  // runs their destroy steps now (unload)
@@ -84,14 +84,20 @@ private:
     std::vector<System*> systems_;
 
     // Per step (fixed, frame, late frame): the components that may do something in it, in
-    // creation order, each with a flag that is clear while it cannot run (not started, not
-    // live, or its object destroyed). A pass reads the flags in a row and touches only the
-    // components that may run: the pooled copies lying switched off (bullets, pickups, damage
-    // numbers) outnumber the running ones many times and would each cost a memory wait.
+    // creation order, each with a flag that is set exactly while it can run (started, live, its
+    // object not destroyed) and the object it sits on. A pass reads the flags in a row and
+    // touches only the components that run: the pooled copies lying switched off (bullets,
+    // pickups, damage numbers) outnumber the running ones many times and would each cost a
+    // memory wait. Knowing the object beside the component lets the pass fetch both ahead of
+    // time without reading the one to find the other.
+    struct StepEntry {
+        Component* component;  // null: gone from this step
+        SceneObject* object;
+    };
     struct StepList {
-        std::vector<Component*> components;  // null: gone from this step
+        std::vector<StepEntry> entries;
         std::vector<std::uint8_t> awake;
-        std::size_t gaps = 0;                 // how many are null
+        std::size_t gaps = 0;  // how many are gone
     };
     StepList steps_[3];
     int batchDepth_ = 0;

@@ -52,6 +52,7 @@ void SceneObject::updateActiveInHierarchy(bool parentActive) {
             e.routines().stopAll(c);
             if (c.live_) {
                 c.live_ = false;
+                e.refreshAwake(c);
                 c.onDisable();
             }
         }
@@ -125,6 +126,7 @@ void SceneObject::markSubtreeDestroyed() {
     for (auto& c : components_) {
         e.routines().stopAll(*c);
         c->objectDestroyed_ = true;
+        e.refreshAwake(*c);
         c->markDestroyed();
         c->onMarkedDestroyed();
     }

@@ -83,6 +83,38 @@ TEST_F(EngineLifecycleTest, StepsStopWhileSwitchedOffAndComeBackWithTheComponent
     EXPECT_THAT(take(), ElementsAre("B.enable", "A.enable", "A.update", "B.update", "A.late", "B.late"));
 }
 
+TEST_F(EngineLifecycleTest, ASwitchInsideAPassCountsForTheRestOfThatPass) {
+    // A pool hands a copy back and takes it again within one step: what a later component's
+    // turn in the pass sees is how it stands when its turn comes.
+    SceneObject& a = make("A");
+    Recorder& ra = record(a, "A");
+    ra.recordFrameSteps = false;
+    SceneObject& off = make("Off");
+    Recorder& rOff = record(off, "Off");
+    SceneObject& back = make("Back");
+    Recorder& rBack = record(back, "Back");
+    SceneObject& gone = make("Gone");
+    record(gone, "Gone");
+    frame();
+    take();
+
+    ra.onUpdateDo = [&](Recorder& self) {
+        rOff.setEnabled(false);
+        back.setActive(false);
+        back.setActive(true);
+        gone.destroy();
+        self.onUpdateDo = nullptr;
+    };
+    frame();
+    EXPECT_THAT(take(), ElementsAre("Off.disable", "Back.disable", "Back.enable", "Back.update", "Back.late",
+                                    "Gone.disable", "Gone.destroy"));
+
+    rOff.setEnabled(true);
+    rBack.setEnabled(false);
+    frame();
+    EXPECT_THAT(take(), ElementsAre("Off.enable", "Back.disable", "Off.update", "Off.late"));
+}
+
 TEST_F(EngineLifecycleTest, ComponentsOnAnInactiveObjectAreCreatedOnlyOnActivation) {
     SceneObject& o = make();
     o.setActive(false);
