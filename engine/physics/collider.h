@@ -41,10 +41,21 @@ public:
     Body* attachedBody() const;
 
     // The component of this collider's object that the collider stands for (a fighter for its
-    // hit volume), set by that component: whoever finds the collider in a query reaches it
-    // without searching the object's components. Null until set.
+    // hit volume), set by that component as the kind T that finders will ask for: whoever finds
+    // the collider in a query reaches it without searching the object's components or asking
+    // the type system, which a search through a crowd would do hundreds of times. Null until
+    // set, and null when asked for as any kind other than the one it was set as. owner() gives
+    // it whatever its kind, to a finder that knows what set it.
+    template <class T>
+    void setOwner(T* owner) {
+        owner_ = owner;
+        ownerKind_ = &kOwnerKind<T>;
+    }
+    template <class T>
+    T* ownerAs() const {
+        return ownerKind_ == &kOwnerKind<T> ? static_cast<T*>(owner_) : nullptr;
+    }
     Component* owner() const { return owner_; }
-    void setOwner(Component* owner) { owner_ = owner; }
 
 protected:
     void onEnable() override;
@@ -73,12 +84,17 @@ protected:
 private:
     friend class Physics;
 
+    // One address per kind of owner: what ownerAs compares.
+    template <class T>
+    static constexpr char kOwnerKind = 0;
+
     glm::vec3 centre_{0.0f};
     float radius_ = 0.5f;
     bool trigger_ = false;
     Physics* world_ = nullptr;
     std::uint32_t proxy_ = 0;  // this collider's entry in world_
     Component* owner_ = nullptr;  // on the same object, so gone with this collider
+    const char* ownerKind_ = nullptr;
 };
 
 }  // namespace engine

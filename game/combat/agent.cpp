@@ -37,7 +37,7 @@ void Agent::onCreate() {
 void Agent::stopListeningToPause() { EventManager::onPause.remove<&Agent::onPause>(this); }
 
 IAttackable* Agent::attackableOf(const engine::Collider& hit) {
-    if (auto* fighter = dynamic_cast<Agent*>(hit.owner())) return fighter;
+    if (Agent* fighter = hit.ownerAs<Agent>()) return fighter;
     return hit.object().getComponent<IAttackable>();
 }
 

@@ -441,6 +441,24 @@ TEST_F(PhysicsOverlapTest, TriggersAreLeftOutWhenAskedAndDisabledCollidersAlways
     EXPECT_THAT(Physics::overlapSphere({0, 0, 0}, 1.0f, Layers::kAll, false), ElementsAre(&solid));
 }
 
+TEST_F(PhysicsOverlapTest, AFoundColliderGivesTheComponentItStandsForAsTheKindItWasSetAs) {
+    struct Fighter : engine::Component {};
+    struct Champion : Fighter {};
+    SceneObject& o = at("Fighter", {0, 0, 0});
+    Collider& hitVolume = o.addComponent<SphereCollider>();
+    EXPECT_EQ(hitVolume.ownerAs<engine::Component>(), nullptr) << "none until set";
+
+    Champion& champion = o.addComponent<Champion>();
+    hitVolume.setOwner<Fighter>(&champion);
+    step();
+    Collider* found = Physics::overlapSphere({0, 0, 0}, 1.0f).at(0);
+    EXPECT_EQ(found->ownerAs<Fighter>(), &champion);
+    EXPECT_EQ(found->owner(), &champion);
+    // Only the kind it was set as: a finder that asks for another learns nothing wrong.
+    EXPECT_EQ(found->ownerAs<Champion>(), nullptr);
+    EXPECT_EQ(found->ownerAs<engine::Component>(), nullptr);
+}
+
 TEST(PhysicsWithoutWorldTest, CollidersAndBodiesDoNothingAndQueriesFindNothing) {
     std::optional<engine::Engine> engine(std::in_place, 1);
     SceneObject& o = engine->scenes().active().create("Alone");
