@@ -35,6 +35,21 @@ const glm::mat4& Transform::localToWorld() const {
     return world_;
 }
 
+std::uint64_t Transform::worldStamp() const {
+    localToWorld();
+    return rebuilds_;
+}
+
+bool Transform::worldUnchangedSince(std::uint64_t stamp) const { return rebuilds_ == stamp && !worldStale(); }
+
+bool Transform::worldStale() const {
+    if (dirty_) return true;
+    const SceneObject* parent = owner_.parent();
+    if (!parent) return false;
+    const Transform& pt = parent->transform();
+    return pt.worldStale() || pt.rebuilds_ != parentRebuilds_;
+}
+
 glm::vec3 Transform::positionUnderParent() const { return glm::vec3(localToWorld()[3]); }
 
 glm::quat Transform::rotationUnderParent() const {

@@ -48,12 +48,19 @@ public:
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
     const glm::mat4& localToWorld() const;
+    // For a reader that keeps what it worked out from the world matrix (a collider's shape): the
+    // matrix brought up to date and a stamp of it, and whether the matrix is still the one that
+    // stamp was taken of, which tells without building it (a change of this transform or of a
+    // parent's since reads as a change, even one that put the same values back).
+    std::uint64_t worldStamp() const;
+    bool worldUnchangedSince(std::uint64_t stamp) const;
 
     SceneObject& object() const { return owner_; }
 
 private:
     friend class SceneObject;
 
+    bool worldStale() const;  // localToWorld() would rebuild the matrix
     glm::vec3 positionUnderParent() const;
     glm::quat rotationUnderParent() const;
     void setPositionUnderParent(const glm::vec3& p);

@@ -120,6 +120,10 @@ void Physics::setLayersTouch(int a, int b, bool touch) {
     };
     set(touches_[a], b);
     set(touches_[b], a);
+    // Every collider's layer filter is worked out again at the next step, the kept ones' too.
+    for (const KeptStill& k : kept_) keptAt_[k.slot] = 0;
+    kept_.clear();
+    grid_.dropAll();
 }
 
 bool Physics::layersTouch(int a, int b) const {
@@ -135,6 +139,7 @@ void Physics::add(Collider& c) {
     if (freeProxies_.empty()) {
         slot = static_cast<std::uint32_t>(proxies_.size());
         proxies_.emplace_back();
+        keptAt_.push_back(0);
     } else {
         slot = freeProxies_.back();
         freeProxies_.pop_back();
@@ -150,6 +155,7 @@ void Physics::add(Collider& c) {
 
 void Physics::touch(Collider& c) {
     Proxy& p = proxies_[c.proxy_];
+    dropKept(c.proxy_);
     p.stale = true;
     p.framed = false;
     if (p.inRecent) return;
@@ -163,8 +169,33 @@ void Physics::retire(std::uint32_t slot) {
     if (slot < retired_.size()) retired_[slot] = 1;
 }
 
+void Physics::keep(std::uint32_t slot, const Proxy& p) {
+    kept_.push_back({slot, &p.collider->transform(), p.collider->transform().worldStamp()});
+    keptAt_[slot] = static_cast<std::uint32_t>(kept_.size());
+}
+
+void Physics::dropKept(std::uint32_t slot) {
+    const std::uint32_t at = keptAt_[slot];
+    if (at == 0) return;
+    grid_.drop(slot);
+    kept_[at - 1] = kept_.back();
+    keptAt_[kept_[at - 1].slot] = at;
+    kept_.pop_back();
+    keptAt_[slot] = 0;
+}
+
+void Physics::dropMovedKept() {
+    for (std::size_t i = 0; i < kept_.size();) {
+        if (i + kAhead < kept_.size()) __builtin_prefetch(kept_[i + kAhead].transform);
+        const KeptStill& k = kept_[i];
+        if (k.transform->worldUnchangedSince(k.stamp)) ++i;
+        else dropKept(k.slot);  // the last one takes its place
+    }
+}
+
 void Physics::remove(Collider& c, bool notify) {
     const std::uint32_t slot = c.proxy_;
+    dropKept(slot);
     const Proxy& p = proxies_[slot];
     for (std::uint32_t i = p.firstContact; i < p.firstContact + p.contactCount; ++i) {
         Contact& k = contacts_[contactLinks_[i]];
@@ -216,7 +247,10 @@ void Physics::remove(Body& b, bool objectIntact) {
 
 void Physics::forgetBodiesBelow(SceneObject& o) {
     for (const auto& comp : o.components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->world_ == this) proxies_[c->proxy_].chainLength = 0;
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->world_ == this) {
+            proxies_[c->proxy_].chainLength = 0;
+            dropKept(c->proxy_);  // it may have a body now
+        }
     for (SceneObject* child : o.children()) forgetBodiesBelow(*child);
 }
 
@@ -345,18 +379,27 @@ Body* Physics::findBody(Proxy& p) {
 }
 
 void Physics::rebuildGrid(bool refreshFirst) {
+    // What is kept in the grid stays as it is, unless its object moved since it was refreshed.
+    if (refreshFirst) dropMovedKept();
     grid_.clear();
     const std::size_t n = proxies_.size();
     for (std::uint32_t slot = 0; slot < n; ++slot) {
+        if (keptAt_[slot] != 0) continue;
         Proxy& p = proxies_[slot];
         if (refreshFirst) {
             // Each proxy refreshed and entered while it is at hand, instead of in a pass of its own.
-            if (slot + 2 * kAhead < n) prefetchComponent(proxies_[slot + 2 * kAhead].collider);
-            if (slot + kAhead < n) prefetchObject(proxies_[slot + kAhead].collider);
+            if (slot + 2 * kAhead < n && keptAt_[slot + 2 * kAhead] == 0)
+                prefetchComponent(proxies_[slot + 2 * kAhead].collider);
+            if (slot + kAhead < n && keptAt_[slot + kAhead] == 0) prefetchObject(proxies_[slot + kAhead].collider);
             if (p.collider) refresh(p);
         }
-        if (p.collider && !p.outside)
-            grid_.insert(p.bounds, p.filter, {p.reach, p.trigger, slot, p.id, p.collider, p.body, p.bodySlot});
+        if (p.collider && !p.outside) {
+            const SpatialGrid::Item item{p.reach, p.trigger, slot, p.id, p.collider, p.body, p.bodySlot};
+            // Only just refreshed is it kept: a rebuild for a query enters proxies as the last
+            // step left them, which the next step may find changed.
+            if (refreshFirst && !p.body && grid_.keep(slot, p.bounds, p.filter, item)) keep(slot, p);
+            else grid_.insert(p.bounds, p.filter, item);
+        }
     }
     grid_.build();
     if (refreshFirst) pushedSinceRefresh_ = 0.0f;

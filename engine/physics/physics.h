@@ -80,6 +80,7 @@ namespace engine {
 class Body;
 class Collider;
 class SceneObject;
+class Transform;
 
 class Physics final : public System {
 public:
@@ -194,6 +195,12 @@ private:
 
     // Marks the grid's entries of `slot` as out of date: searches take the proxy from recent_.
     void retire(std::uint32_t slot);
+    // A collider without a body is kept in the grid from the step that refreshed it for as long
+    // as nothing about it changes: these take it out again (at the next build) when something
+    // does, so that the next step refreshes it.
+    void keep(std::uint32_t slot, const Proxy& p);
+    void dropKept(std::uint32_t slot);
+    void dropMovedKept();  // those whose objects (or a parent) moved, turned or were scaled
     std::size_t query(const glm::vec3& centre, float radius, std::uint32_t layerMask, bool includeTriggers);
 
     SpatialGrid grid_;
@@ -202,6 +209,15 @@ private:
     std::vector<Proxy> proxies_;
     std::vector<std::uint32_t> freeProxies_;
     std::vector<std::uint32_t> recent_;  // proxies enabled or changed since the grid was built
+    // The colliders kept in the grid, with the stamp of their objects' world matrices when they
+    // were refreshed; and per proxy slot its place in that list plus one, or 0 when not kept.
+    struct KeptStill {
+        std::uint32_t slot;
+        const Transform* transform;
+        std::uint64_t stamp;
+    };
+    std::vector<KeptStill> kept_;
+    std::vector<std::uint32_t> keptAt_;
     std::vector<Body*> bodies_;          // null: a free slot
     std::vector<std::uint32_t> freeBodies_;
     // What the parting of solids works on, per body slot, side by side: a crowd's thousands of

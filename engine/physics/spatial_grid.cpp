@@ -1,6 +1,7 @@
 #include "engine/physics/spatial_grid.h"
 
 #include <bit>
+#include <cassert>
 #include <utility>
 
 #include <glm/common.hpp>
@@ -79,7 +80,7 @@ void SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item
     const std::uint32_t index = insertedCount_++;
     if (index == inserted_.size()) {
         inserted_.resize(std::max<std::size_t>(64, 2 * inserted_.size()));
-        insertedItems_.resize(inserted_.size());
+        insertedItems_.resize(std::max(insertedItems_.size(), inserted_.size()));
     }
     Inserted& in = inserted_[index];
     in.box = box;
@@ -92,11 +93,85 @@ void SpatialGrid::insert(const Aabb& box, const Filter& filter, const Item& item
     cellCount_ += static_cast<std::uint32_t>(cells);
 }
 
-void SpatialGrid::build() {
-    const std::uint32_t items = insertedCount_;
-    const std::uint32_t entries = cellCount_;
-    // The cells the items cover, and the items' keys for sorting them by the low x of their boxes.
+bool SpatialGrid::keep(std::uint32_t key, const Aabb& box, const Filter& filter, const Item& item) {
+    assert(!item.body && "only what has no body stays where it is");
+    const Range r = range(box);
+    if (r.cells() > kMaxCellsPerItem) return false;
+    if (key >= kept_.size()) kept_.resize(std::max<std::size_t>(key + 1, 2 * kept_.size()));
+    kept_[key] = {box, r, filter, item, true};
+    keptChanged_ = true;
+    return true;
+}
+
+void SpatialGrid::drop(std::uint32_t key) {
+    if (key >= kept_.size() || !kept_[key].present) return;
+    kept_[key].present = false;
+    keptChanged_ = true;
+}
+
+void SpatialGrid::dropAll() {
+    for (Kept& k : kept_) k.present = false;
+    keptChanged_ = true;
+}
+
+void SpatialGrid::measureKept() {
     Cell lowest{INT32_MAX, INT32_MAX, INT32_MAX}, highest{INT32_MIN, INT32_MIN, INT32_MIN};
+    std::uint32_t cells = 0;
+    for (const Kept& k : kept_) {
+        if (!k.present) continue;
+        lowest = {std::min(lowest.x, k.cells.lo.x), std::min(lowest.y, k.cells.lo.y), std::min(lowest.z, k.cells.lo.z)};
+        highest = {std::max(highest.x, k.cells.hi.x), std::max(highest.y, k.cells.hi.y), std::max(highest.z, k.cells.hi.z)};
+        cells += static_cast<std::uint32_t>(k.cells.cells());
+    }
+    keptLowest_ = lowest;
+    keptHighest_ = highest;
+    keptCellCount_ = cells;
+}
+
+void SpatialGrid::enterKept(const Table& table, std::size_t slots) {
+    // Sorted stably by the low x of their boxes from key order, so equal ones go by key.
+    keptItems_.clear();
+    keptByLowX_.clear();
+    for (std::uint32_t key = 0; key < kept_.size(); ++key) {
+        Kept& k = kept_[key];
+        if (!k.present) continue;
+        keptByLowX_.push_back(std::uint64_t{orderedBits(k.box.min.x)} << 32 | key);
+        k.index = static_cast<std::uint32_t>(keptItems_.size());
+        keptItems_.push_back(k.item);
+    }
+    sortByKey(keptByLowX_, sortSpare_);
+    // Then by slot, in a counting sort as build() makes of the inserted items.
+    cursor_.assign(slots + 1, 0);
+    for (const std::uint64_t key : keptByLowX_)
+        forEachCell(kept_[static_cast<std::uint32_t>(key)].cells,
+                    [&](const Cell& c, std::uint8_t) { ++cursor_[table.slotOf(c.x, c.y, c.z) + 1]; });
+    keptRuns_.clear();
+    for (std::size_t s = 0; s < slots; ++s) {
+        if (cursor_[s + 1] != 0) keptRuns_.push_back({static_cast<std::uint32_t>(s), cursor_[s], cursor_[s + 1]});
+        cursor_[s + 1] += cursor_[s];
+    }
+    keptEntries_.resize(keptCellCount_);
+    keptCells_.resize(keptCellCount_);
+    for (const std::uint64_t key : keptByLowX_) {
+        const Kept& k = kept_[static_cast<std::uint32_t>(key)];
+        Entry entry{Box(k.box), k.filter.category, k.filter.pairsWith, k.index, 0, false};
+        forEachCell(k.cells, [&](const Cell& c, std::uint8_t firsts) {
+            const std::uint32_t at = cursor_[table.slotOf(c.x, c.y, c.z)]++;
+            entry.firsts = firsts;
+            keptEntries_[at] = entry;
+            keptCells_[at] = c;
+        });
+    }
+    keptTable_ = table;
+    keptChanged_ = false;
+}
+
+void SpatialGrid::build() {
+    if (keptChanged_) measureKept();
+    const std::uint32_t items = insertedCount_;
+    const std::uint32_t entries = cellCount_ + keptCellCount_;
+    // The cells the items cover, and the items' keys for sorting them by the low x of their boxes.
+    Cell lowest = keptLowest_, highest = keptHighest_;
     byLowX_.resize(items);
     for (std::uint32_t i = 0; i < items; ++i) {
         const Inserted& in = inserted_[i];
@@ -125,8 +200,11 @@ void SpatialGrid::build() {
     table_ = table;
 
     const std::size_t slots = std::size_t{1} << (bx + by + bz);
+    // The kept items' entries hold for the table they were worked out for.
+    if (keptChanged_ || !(table == keptTable_)) enterKept(table, slots);
     starts_.assign(slots + 1, 0);
-    pending_.resize(entries);
+    for (const KeptRun& run : keptRuns_) starts_[run.slot + 1] += run.count;
+    pending_.resize(cellCount_);
     for (std::uint32_t i = 0; i < items; ++i) {
         Pending* p = &pending_[inserted_[i].firstCell];
         forEachCell(inserted_[i].cells, [&](const Cell& c, std::uint8_t firsts) {
@@ -167,8 +245,20 @@ void SpatialGrid::build() {
         }
     };
     enter(true);
-    // Each slot's entries without a body begin where those with one ended.
+    // Each slot's entries without a body begin where those with one ended: the kept ones first,
+    // their items after the inserted ones, where the searches find every item.
     stills_.assign(cursor_.begin(), cursor_.end());
+    if (insertedItems_.size() < items + keptItems_.size()) insertedItems_.resize(items + keptItems_.size());
+    std::copy(keptItems_.begin(), keptItems_.end(), insertedItems_.begin() + items);
+    for (const KeptRun& run : keptRuns_) {
+        const std::uint32_t at = cursor_[run.slot];
+        for (std::uint32_t k = 0; k < run.count; ++k) {
+            entries_[at + k] = keptEntries_[run.begin + k];
+            entries_[at + k].item += items;
+        }
+        if (wraps) std::copy_n(keptCells_.begin() + run.begin, run.count, cells_.begin() + at);
+        cursor_[run.slot] += run.count;
+    }
     enter(false);
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 // SpatialGrid: the physics world's broad phase, a uniform grid of cubic cells. It is rebuilt
-// from scratch in each fixed step by a counting sort into flat arrays (linear in the number of
-// items, and with no allocation once its arrays have grown to the scene's size): one start
-// offset per cell, then the cells' entries packed one after another, each holding what a search
-// tests (box, cell, layer bits) and the index of its item: what the caller tests after the box
-// (the exact shape, the collider and its owner), kept once however many cells the item covers.
+// in each fixed step by a counting sort into flat arrays (linear in the number of items, and
+// with no allocation once its arrays have grown to the scene's size): one start offset per
+// cell, then the cells' entries packed one after another, each holding what a search tests
+// (box, cell, layer bits) and the index of its item: what the caller tests after the box (the
+// exact shape, the collider and its owner), kept once however many cells the item covers.
 // A search walks a run of entries and looks nowhere else until it has a hit.
+//
+// Items that stay where they are (no body, nothing changed: pickups lying about, obstacles) can
+// be kept instead of inserted: the grid works out their entries once and copies them into each
+// build as they are, until they are dropped, so a world full of them pays for them only when
+// one of them changes.
 //
 // The cells wrap around a table sized to the items' extent (a power of two along each axis),
 // so a row of neighbouring cells is a row of neighbouring table slots and a search reads a row
@@ -76,10 +81,18 @@ public:
         std::uint32_t bodySlot = 0;  // its place in the world's bodies, or the world's mark for none
     };
 
-    // A rebuild: clear, insert every item (boxes must be finite), build.
+    // A rebuild: clear, insert every item (boxes must be finite), build. Kept items stay.
     void clear();
     void insert(const Aabb& box, const Filter& filter, const Item& item);
     void build();
+    // An item without a body kept under the caller's `key` (a small number, one per item) from
+    // this build on, until it is dropped or kept anew. Within a cell, kept items come after the
+    // items with a body and before the inserted ones without, by the low x of their boxes and
+    // equal ones by key. False, keeping nothing, for a box that is too big for the cells: that
+    // item is to be inserted in every build instead.
+    bool keep(std::uint32_t key, const Aabb& box, const Filter& filter, const Item& item);
+    void drop(std::uint32_t key);
+    void dropAll();
 
     // visit(item) for every item with a category in `categories` whose box meets `box`.
     template <class Visit>
@@ -203,6 +216,7 @@ private:
     struct Table {
         std::uint32_t maskX = 0, maskY = 0, maskZ = 0;
         std::uint32_t shiftZ = 0, shiftY = 0;
+        bool operator==(const Table&) const = default;
         // The slot of a cell: its coordinates wrapped.
         std::uint32_t slotOf(std::int32_t x, std::int32_t y, std::int32_t z) const {
             return (static_cast<std::uint32_t>(x) & maskX) | (static_cast<std::uint32_t>(z) & maskZ) << shiftZ |
@@ -266,6 +280,9 @@ private:
             }
     }
     std::uint32_t slotOf(std::int32_t x, std::int32_t y, std::int32_t z) const { return table_.slotOf(x, y, z); }
+
+    void measureKept();
+    void enterKept(const Table& table, std::size_t slots);
 
     // visit(item, entry) for the entries in cells (not the large ones) with a category in
     // `categories` whose box meets `box`, each item once. The entries are first gathered
@@ -367,7 +384,8 @@ private:
     // The cells the items in cells cover.
     Cell lowest_{INT32_MAX, INT32_MAX, INT32_MAX}, highest_{INT32_MIN, INT32_MIN, INT32_MIN};
     // The items in cells: the first insertedCount_ of these two, which keep their size from one
-    // rebuild to the next so that an insert only writes.
+    // rebuild to the next so that an insert only writes; the kept ones follow those in
+    // insertedItems_, copied there by each build.
     std::vector<Inserted> inserted_;
     std::vector<Item> insertedItems_;
     std::uint32_t insertedCount_ = 0;
@@ -388,6 +406,30 @@ private:
     std::vector<Entry> large_;           // items too big for cells: every search sees them
     std::vector<Item> largeItems_;
     std::vector<Aabb> largeBoxes_;
+
+    // The kept items, by key (present or not), and what they add to a build: their entries laid
+    // out for the table they were last worked out for, in runs of one slot each.
+    struct Kept {
+        Aabb box;
+        Range cells;
+        Filter filter;
+        Item item;
+        bool present = false;
+        std::uint32_t index = 0;  // its place in keptItems_ (and after the inserted items)
+    };
+    std::vector<Kept> kept_;
+    bool keptChanged_ = false;  // one came or went since their entries were worked out
+    Cell keptLowest_{INT32_MAX, INT32_MAX, INT32_MAX}, keptHighest_{INT32_MIN, INT32_MIN, INT32_MIN};
+    std::uint32_t keptCellCount_ = 0;
+    Table keptTable_;
+    std::vector<Item> keptItems_;
+    std::vector<Entry> keptEntries_;
+    std::vector<Cell> keptCells_;  // beside keptEntries_, copied in where cells share slots
+    struct KeptRun {
+        std::uint32_t slot, begin, count;
+    };
+    std::vector<KeptRun> keptRuns_;  // in slot order
+    std::vector<std::uint64_t> keptByLowX_;
 };
 
 }  // namespace engine

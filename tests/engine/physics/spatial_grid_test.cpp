@@ -98,6 +98,102 @@ TEST_P(SpatialGridOrderTest, ManyPairsInACellComeInTheRulesOrder) {
 INSTANTIATE_TEST_SUITE_P(Sides, SpatialGridOrderTest,
                          testing::Values(std::pair{1.0f, 900.0f}, std::pair{-990.0f, -10.0f}, std::pair{0.01f, 1.9f}));
 
+// Items without a body kept from build to build pair and are found exactly as if they were
+// inserted in every build, while the items with a body move about (stretching and shrinking the
+// table, so the kept entries are laid out afresh), and kept ones are dropped or kept anew.
+class SpatialGridKeptTest : public testing::TestWithParam<float> {};
+
+TEST_P(SpatialGridKeptTest, KeptItemsPairAndAreFoundAsInsertedOnes) {
+    engine::Random random(5);
+    const auto randomBox = [&](float spread) {
+        const glm::vec3 lo(random.range(-spread, spread), random.range(0.0f, 3.0f), random.range(-spread, spread));
+        // Quarter units give equal low x's, which go by key (inserted: by insertion).
+        const glm::vec3 at(std::round(lo.x * 4.0f) / 4.0f, lo.y, lo.z);
+        return Aabb{at, at + glm::vec3(random.range(0.1f, 1.0f), random.range(0.1f, 1.0f), random.range(0.1f, 1.0f))};
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < 600; ++i) placed.push_back({randomBox(10.0f), random.value() < 0.5f});
+
+    SpatialGrid inserted(GetParam()), kept(GetParam());
+    std::size_t pairCount = 0;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        SpatialGrid::Item item;
+        item.id = i;
+        if (!placed[i].moving) {
+            ASSERT_TRUE(kept.keep(static_cast<std::uint32_t>(i), placed[i].box, {}, item));
+        }
+    }
+    for (int build = 0; build < 8; ++build) {
+        SCOPED_TRACE(testing::Message() << "build " << build);
+        // The bodies wander wider and then close in again; now and then a kept item changes.
+        const float spread = build < 4 ? 10.0f * static_cast<float>(1 << build) : 5.0f;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            SpatialGrid::Item item;
+            item.id = i;
+            if (placed[i].moving) {
+                placed[i].box = randomBox(spread);
+            } else if (build % 2 == 0 && random.value() < 0.1f) {  // odd builds: only the table changes
+                placed[i].box = randomBox(10.0f);
+                kept.drop(static_cast<std::uint32_t>(i));
+                ASSERT_TRUE(kept.keep(static_cast<std::uint32_t>(i), placed[i].box, {}, item));
+            }
+        }
+        fill(inserted, placed);
+        kept.clear();
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            if (!placed[i].moving) continue;
+            SpatialGrid::Item item;
+            item.id = i;
+            item.body = fakeBody(i);
+            kept.insert(placed[i].box, {}, item);
+        }
+        kept.build();
+
+        const auto pairs = [](const SpatialGrid& grid) {
+            std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+            grid.forEachPair([&](const SpatialGrid::Item& a, const SpatialGrid::Item& b) { out.emplace_back(a.id, b.id); });
+            return out;
+        };
+        const auto found = [](const SpatialGrid& grid, const Aabb& q) {
+            std::vector<std::uint64_t> out;
+            grid.query(q, 0xFFFFFFFFu, [&](const SpatialGrid::Item& item) { out.push_back(item.id); });
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        const auto expected = pairs(inserted);
+        pairCount += expected.size();
+        EXPECT_EQ(pairs(kept), expected);
+        EXPECT_EQ(kept.capacity(), inserted.capacity());
+        for (int q = 0; q < 20; ++q) {
+            const Aabb box = randomBox(spread);
+            EXPECT_EQ(found(kept, box), found(inserted, box));
+        }
+    }
+    EXPECT_GT(pairCount, 500u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CellSizes, SpatialGridKeptTest, testing::Values(0.5f, 4.0f, 50.0f));
+
+TEST(SpatialGridTest, AnItemTooBigForTheCellsIsNotKeptAndADroppedOneIsGone) {
+    SpatialGrid grid(1.0f);
+    SpatialGrid::Item item;
+    EXPECT_FALSE(grid.keep(0, {{0.0f, 0.0f, 0.0f}, {100.0f, 1.0f, 1.0f}}, {}, item));
+    item.id = 7;
+    EXPECT_TRUE(grid.keep(3, {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}}, {}, item));
+    const auto ids = [&] {
+        grid.clear();
+        grid.build();
+        std::vector<std::uint64_t> out;
+        grid.query({{-5.0f, -5.0f, -5.0f}, {200.0f, 5.0f, 5.0f}}, 0xFFFFFFFFu,
+                   [&](const SpatialGrid::Item& i) { out.push_back(i.id); });
+        return out;
+    };
+    EXPECT_EQ(ids(), std::vector<std::uint64_t>{7});
+    EXPECT_EQ(ids(), std::vector<std::uint64_t>{7}) << "kept through a second build";
+    grid.drop(3);
+    EXPECT_TRUE(ids().empty());
+}
+
 // Boxes out to the world's extent along one, two or all three axes (a bullet of absurd speed
 // sweeps such a path; a shape of absurd size is one) cover more cells than any count of them
 // holds. They are kept aside, still meet what lies inside them, and cost no memory per cell.
