@@ -204,7 +204,7 @@ void PeerArena::onFixedUpdate() {
         int best = -1;
         float bestDistance2 = INFINITY;
         for (std::size_t r = 0; r < n; ++r) {
-            const int index = static_cast<const Seeker*>(found_[r]->owner())->index;
+            const int index = found_[r]->ownerAs<Seeker>()->index;
             const glm::vec3 away = member - next_[static_cast<std::size_t>(index)];
             const float distance2 = glm::dot(away, away);
             if (distance2 < bestDistance2) {
