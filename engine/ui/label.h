@@ -21,7 +21,12 @@ class Font;
 
 class Label : public Graphic {
 public:
-    Label() { raycastTarget = false; }
+    Label() {
+        raycastTarget = false;
+        // Room for the one run of a plain text from the start, so that a label made in a pool
+        // ahead of need (a damage number) takes its first text, mid-fight, without allocating.
+        runs_.reserve(1);
+    }
 
     std::shared_ptr<const Font> font;  // empty: Font::getDefault()
     TextStyle style;
