@@ -307,6 +307,10 @@ void Routines::beginFrame(double now) {
 void Routines::runFrame() {
     // What this frame serves, as the frame began, in list order.
     polling_.swap(polled_);
+    // No frame serves more waits than there are: grown with the records, not at a frame that
+    // serves more than any before it, so a long fight's busiest frame allocates nothing.
+    if (ready_.capacity() < waits_.capacity())
+        for (std::vector<std::uint32_t>* list : {&ready_, &due_, &polled_, &polling_}) list->reserve(waits_.capacity());
     while (!sleepers_.empty() && Time::reached(now_, sleepers_.front().due)) {
         std::pop_heap(sleepers_.begin(), sleepers_.end(), std::greater<>{});
         due_.push_back(sleepers_.back().wait);
