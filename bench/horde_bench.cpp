@@ -50,6 +50,7 @@
 #include "game/squad/squad_container.h"
 #include "game/ui/damage_text.h"
 #include "game/ui/damage_text_panel.h"
+#include "tests/support/crowd_spacing.h"
 
 namespace {
 
@@ -142,32 +143,6 @@ public:
         return n;
     }
 
-    // The median, over the enemies within `near` of the squad, of the distance to the nearest
-    // neighbour over the sum of the two radii. Neighbours are looked for among the enemies a
-    // little farther out, which holds every nearest neighbour of a crowd that stands together.
-    double nearestNeighbourRatio(float near) {
-        std::vector<Enemy*> around;
-        for (Enemy* e : horde)
-            if (glm::distance(e->GetPos(), SquadContainer::Pos) <= near + 3.0f) around.push_back(e);
-        std::vector<double> ratios;
-        for (Enemy* e : around) {
-            if (glm::distance(e->GetPos(), SquadContainer::Pos) > near) continue;
-            double best = std::numeric_limits<double>::max(), ratio = 0.0;
-            for (Enemy* other : around) {
-                if (other == e) continue;
-                const double d = glm::distance(e->GetPos(), other->GetPos());
-                if (d < best) {
-                    best = d;
-                    ratio = d / (radius(*e) + radius(*other));
-                }
-            }
-            ratios.push_back(ratio);
-        }
-        if (ratios.empty()) return 0.0;
-        std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
-        return ratios[ratios.size() / 2];
-    }
-
     engine::Engine engine{1};
     engine::RenderWorld world;
     engine::Physics physics;
@@ -176,8 +151,6 @@ public:
     std::vector<std::unique_ptr<EnemyCard>> kinds;
     std::vector<Enemy*> horde;
 
-private:
-    static double radius(Enemy& e) { return e.triggerCol()->radius() * e.transform().localScale().x; }
 };
 
 void clearHub() {
@@ -204,7 +177,7 @@ void BM_Horde(benchmark::State& state) {
         const int nearAtEnd = horde.enemiesNear(kNear);
         state.counters["enemies_near"] = nearAtEnd;
         state.counters["near_growth"] = nearAtStart > 0 ? static_cast<double>(nearAtEnd) / nearAtStart : 0.0;
-        state.counters["nn_ratio"] = horde.nearestNeighbourRatio(kNear);
+        state.counters["nn_ratio"] = testsupport::nearestNeighbourRatio(horde.horde, kNear);
         state.counters["shots_in_flight"] = horde.shotsInFlight();
         state.SetComplexityN(state.range(0));
     }

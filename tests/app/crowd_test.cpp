@@ -33,6 +33,7 @@
 #include "game/core/game_manager.h"
 #include "game/squad/squad_card.h"
 #include "game/squad/squad_container.h"
+#include "tests/support/crowd_spacing.h"
 #include "tests/support/fresh_game_state.h"
 
 namespace {
@@ -126,27 +127,6 @@ public:
         return out;
     }
 
-    // Over the enemies near the squad, the median distance to the nearest other enemy over the
-    // sum of the two radii.
-    double nearestNeighbourRatio() {
-        std::vector<double> ratios;
-        for (Enemy* e : nearSquad()) {
-            double best = std::numeric_limits<double>::max(), ratio = 0.0;
-            for (Enemy* other : crowd) {
-                if (other == e) continue;
-                const double d = glm::distance(e->GetPos(), other->GetPos());
-                if (d < best) {
-                    best = d;
-                    ratio = d / (radius(*e) + radius(*other));
-                }
-            }
-            ratios.push_back(ratio);
-        }
-        if (ratios.empty()) return 0.0;
-        std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
-        return ratios[ratios.size() / 2];
-    }
-
     Enemy& add(const char* kind, const glm::vec3& at) {
         kinds.push_back(std::make_unique<EnemyCard>(EnemyCard::Named(kind)));
         Enemy* e = kinds.back()->Instantiate<Enemy>(at);
@@ -161,16 +141,15 @@ public:
         return out;
     }
 
-private:
-    static double radius(Enemy& e) { return e.triggerCol()->radius() * e.transform().localScale().x; }
+    std::vector<Enemy*> crowd;
 
+private:
     engine::Engine engine{11};
     engine::RenderWorld world;
     const engine::NavArena obstacles;
     engine::Physics physics;
     engine::ClipLibrary clips = engine::ClipLibrary::standard(false);
     std::vector<std::unique_ptr<EnemyCard>> kinds;
-    std::vector<Enemy*> crowd;
 };
 
 TEST_F(CrowdTest, ThousandsPressingOnTheSquadForAMinuteStandApartAndKeepOutOfTheObstacles) {
@@ -182,7 +161,7 @@ TEST_F(CrowdTest, ThousandsPressingOnTheSquadForAMinuteStandApartAndKeepOutOfThe
     }
     EXPECT_EQ(astray, 0) << "enemies in an obstacle or past the walls, at worst";
     EXPECT_GE(crowd.nearSquad().size(), 100u) << "the crowd has reached the squad";
-    EXPECT_GE(crowd.nearestNeighbourRatio(), 0.9) << "the ones round the squad stand apart";
+    EXPECT_GE(testsupport::nearestNeighbourRatio(crowd.crowd, kNear), 0.9) << "the ones round the squad stand apart";
 }
 
 TEST_F(CrowdTest, TheSameSeedPlacesEveryOneOfACrowdAlike) {
