@@ -44,8 +44,7 @@ public:
     // hit volume), set by that component as the kind T that finders will ask for: whoever finds
     // the collider in a query reaches it without searching the object's components or asking
     // the type system, which a search through a crowd would do hundreds of times. Null until
-    // set, and null when asked for as any kind other than the one it was set as. owner() gives
-    // it whatever its kind, to a finder that knows what set it.
+    // set, and null when asked for as any kind other than the one it was set as.
     template <class T>
     void setOwner(T* owner) {
         owner_ = owner;
@@ -55,7 +54,6 @@ public:
     T* ownerAs() const {
         return ownerKind_ == &kOwnerKind<T> ? static_cast<T*>(owner_) : nullptr;
     }
-    Component* owner() const { return owner_; }
 
 protected:
     void onEnable() override;

@@ -453,7 +453,6 @@ TEST_F(PhysicsOverlapTest, AFoundColliderGivesTheComponentItStandsForAsTheKindIt
     step();
     Collider* found = Physics::overlapSphere({0, 0, 0}, 1.0f).at(0);
     EXPECT_EQ(found->ownerAs<Fighter>(), &champion);
-    EXPECT_EQ(found->owner(), &champion);
     // Only the kind it was set as: a finder that asks for another learns nothing wrong.
     EXPECT_EQ(found->ownerAs<Champion>(), nullptr);
     EXPECT_EQ(found->ownerAs<engine::Component>(), nullptr);
