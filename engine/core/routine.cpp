@@ -20,6 +20,18 @@ namespace {
 // a run of waits put at one spot uses that room up slowly.
 constexpr std::uint64_t kMiddle = std::uint64_t{1} << 63;
 constexpr std::uint64_t kPlaceStep = std::uint64_t{1} << 32;
+
+// A record's slot in `records`: a freed one, or a new one at the end.
+template <class Records>
+std::uint32_t takeSlot(Records& records, std::vector<std::uint32_t>& freed) {
+    if (freed.empty()) {
+        records.emplace_back();
+        return static_cast<std::uint32_t>(records.size() - 1);
+    }
+    const std::uint32_t slot = freed.back();
+    freed.pop_back();
+    return slot;
+}
 }  // namespace
 
 bool RoutineHandle::running() const { return routines_ && routines_->isRunning(slot_, gen_); }
@@ -66,14 +78,7 @@ RoutineHandle Routines::start(Component& owner, Routine routine) {
         return {};
     }
     Routine::Handle h = routine.release();
-    std::uint32_t slot;
-    if (free_.empty()) {
-        slot = static_cast<std::uint32_t>(states_.size());
-        states_.emplace_back();
-    } else {
-        slot = free_.back();
-        free_.pop_back();
-    }
+    const std::uint32_t slot = takeSlot(states_, free_);
     State& s = states_[slot];
     s.handle = h;
     s.inUse = true;
@@ -203,13 +208,7 @@ void Routines::queue(const Entry& e, Wait::Kind kind, double due) {
     if (vacant_ != kNone) {
         w = std::exchange(vacant_, kNone);
     } else {
-        if (freeWaits_.empty()) {
-            w = static_cast<std::uint32_t>(waits_.size());
-            waits_.emplace_back();
-        } else {
-            w = freeWaits_.back();
-            freeWaits_.pop_back();
-        }
+        w = takeSlot(waits_, freeWaits_);
         switch (phase_) {
             case Phase::BeforeRun: early_.push_back(w); break;
             case Phase::Running:
